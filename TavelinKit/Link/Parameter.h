@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Link/Bytes.h"
+
+#include <cstdint>
+
+namespace tavelin {
+
+/// One type-length-value item of a packet. The value may be any length in memory; only
+/// its first 255 bytes reach the wire.
+struct Parameter {
+    std::uint8_t type = 0;
+    Bytes value;
+
+    bool operator==(const Parameter&) const = default;
+};
+
+} // namespace tavelin
