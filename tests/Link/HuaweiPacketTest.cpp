@@ -42,8 +42,8 @@ TEST(HuaweiPacket, EncodesWorkedFrames) {
 }
 
 TEST(HuaweiPacket, BodyRules) {
-    // No items and no raw body: marker, LEN 3, reserved, command, checksum.
-    EXPECT_EQ(HuaweiPacket(0x1234, {}).encoded().size(), 7u);
+    // No items and no raw body: marker, LEN 3 (two bytes), reserved, command, checksum.
+    EXPECT_EQ(HuaweiPacket(0x1234, {}).encoded().size(), 8u);
 
     // A raw body replaces the items.
     HuaweiPacket both(0x2B6A, {Parameter{9, {1, 2, 3}}});
@@ -53,7 +53,7 @@ TEST(HuaweiPacket, BodyRules) {
     // A 300-byte value is cut to 255 bytes: LEN grows by 257.
     const Bytes longValue(300, 0xAB);
     const Bytes frame = HuaweiPacket(0x0001, {Parameter{7, longValue}}).encoded();
-    ASSERT_EQ(frame.size(), 7u + 257u);
+    ASSERT_EQ(frame.size(), 8u + 257u);
     EXPECT_EQ((frame[1] << 8) | frame[2], 3 + 257);
     EXPECT_EQ(frame[6], 7);
     EXPECT_EQ(frame[7], 0xFF);

@@ -70,10 +70,9 @@ TEST(PacketDecoder, Resynchronises) {
     Bytes badCrc = batteryFrame;
     badCrc.back() ^= 0x01;
     // A damaged frame whose body holds a true frame: the inner frame is still found.
-    Bytes wrapper = hex("5A 00 0E 00 01 08");
+    Bytes wrapper = hex("5A 00 0D 00 01 08");
     wrapper.insert(wrapper.end(), wearFrame.begin(), wearFrame.end());
-    wrapper.push_back(0x00);
-    wrapper.push_back(0x00);
+    wrapper.insert(wrapper.end(), {0x00, 0x00, 0x00, 0x00});
     const std::vector<Case> cases = {
         {"noise without a marker", hex("01 02 03 AA BB"), 0, 0},
         {"noise before a partial header", hex("AA BB 5A 00"), 0, 2},
