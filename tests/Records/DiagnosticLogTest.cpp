@@ -89,10 +89,9 @@ TEST_F(DiagnosticLogTest, ControlCharactersInValuesCannotForgeLines) {
         return QStringLiteral("model X\n2026-01-01 00:00:00.000 [session] forged\tend\x1b");
     });
     DiagnosticLog::write(QStringLiteral("earbuds"), [] { return QStringLiteral("plain · text"); });
-    EXPECT_EQ(lines(),
-              (QStringList{"[earbuds] model X\\n2026-01-01 00:00:00.000 [session] "
-                           "forged\\tend\\u001b",
-                           "[earbuds] plain · text"}));
+    EXPECT_EQ(lines(), (QStringList{"[earbuds] model X\\n2026-01-01 00:00:00.000 [session] "
+                                    "forged\\tend\\u001b",
+                                    "[earbuds] plain · text"}));
 }
 
 TEST_F(DiagnosticLogTest, RotatesOnlyAboveTheLimit) {
