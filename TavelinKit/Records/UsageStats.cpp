@@ -1,0 +1,252 @@
+#include "Records/UsageStats.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QSaveFile>
+#include <QVariant>
+
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace tavelin {
+
+namespace {
+
+QString pathText(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+QString modeKey(std::optional<ANCMode> mode) {
+    if (!mode) {
+        return QStringLiteral("unknown");
+    }
+    switch (*mode) {
+    case ANCMode::off:
+        return QStringLiteral("off");
+    case ANCMode::cancellation:
+        return QStringLiteral("cancellation");
+    case ANCMode::awareness:
+        return QStringLiteral("awareness");
+    }
+    return QStringLiteral("unknown");
+}
+
+// Counts loaded from the file may sit anywhere in the 64-bit range; adding to them must not
+// overflow, so a count that reaches the limit stays there.
+qint64 saturatingAdd(qint64 count, qint64 amount) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(count, amount, &sum)) {
+        return amount > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    }
+    return sum;
+}
+
+// A JSON number that is a whole value within 64 bits; nothing for any other value.
+std::optional<qint64> integer(const QJsonValue& value) {
+    if (!value.isDouble()) {
+        return std::nullopt;
+    }
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong) {
+        return variant.toLongLong();
+    }
+    const double number = value.toDouble();
+    // 2^63 is exactly representable; everything below it and at or above -2^63 fits.
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(number) || std::trunc(number) != number || number >= limit ||
+        number < -limit) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(number);
+}
+
+std::optional<qint64> integerMember(const QJsonObject& object, QLatin1StringView key) {
+    const auto found = object.constFind(key);
+    if (found == object.constEnd()) {
+        return std::nullopt;
+    }
+    return integer(*found);
+}
+
+std::optional<UsageStats::Month> decodeMonth(const QJsonValue& value) {
+    if (!value.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    const auto secondsInEar = integerMember(object, QLatin1StringView("secondsInEar"));
+    const auto autoPauses = integerMember(object, QLatin1StringView("autoPauses"));
+    const auto byMode = object.constFind(QLatin1StringView("secondsByMode"));
+    if (!secondsInEar || !autoPauses || byMode == object.constEnd() || !byMode->isObject()) {
+        return std::nullopt;
+    }
+    UsageStats::Month month;
+    month.secondsInEar = *secondsInEar;
+    month.autoPauses = *autoPauses;
+    const QJsonObject modes = byMode->toObject();
+    for (auto it = modes.constBegin(); it != modes.constEnd(); ++it) {
+        const auto seconds = integer(*it);
+        if (!seconds) {
+            return std::nullopt;
+        }
+        month.secondsByMode[it.key()] = *seconds;
+    }
+    return month;
+}
+
+} // namespace
+
+UsageStats::UsageStats(DirectoryFunction directory, WallClock now,
+                       std::optional<QTimeZone> timeZone)
+    : directory_(std::move(directory)), now_(std::move(now)), timeZone_(std::move(timeZone)) {
+    load();
+}
+
+std::filesystem::path UsageStats::fileURL() const {
+    return directory_() / fileName.toStdString();
+}
+
+QString UsageStats::monthKeyAt(std::chrono::system_clock::time_point time) const {
+    const qint64 msecs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    const QDateTime local = timeZone_ ? QDateTime::fromMSecsSinceEpoch(msecs, *timeZone_)
+                                      : QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
+    const QDate date = local.date();
+    return QString::asprintf("%04d-%02d", date.year(), date.month());
+}
+
+QString UsageStats::monthKey() const {
+    return monthKeyAt(now_());
+}
+
+UsageStats::Month UsageStats::month(const std::optional<QString>& key) const {
+    const QString wanted = key ? *key : monthKey();
+    std::lock_guard guard(lock_);
+    const auto found = file_.months.find(wanted);
+    return found != file_.months.end() ? found->second : Month{};
+}
+
+void UsageStats::addInEar(qint64 seconds, std::optional<ANCMode> mode) {
+    if (seconds <= 0) {
+        return;
+    }
+    const QString modeName = modeKey(mode);
+    bool due = false;
+    {
+        std::lock_guard guard(lock_);
+        const auto now = now_();
+        Month& month = file_.months[monthKeyAt(now)];
+        month.secondsInEar = saturatingAdd(month.secondsInEar, seconds);
+        qint64& byMode = month.secondsByMode[modeName];
+        byMode = saturatingAdd(byMode, seconds);
+        dirty_ = true;
+        // A clock set back before the last save holds saves off until it is past it again.
+        due = !lastSave_ || now - *lastSave_ >= saveInterval;
+    }
+    if (due) {
+        save();
+    }
+}
+
+void UsageStats::countAutoPause() {
+    {
+        std::lock_guard guard(lock_);
+        Month& month = file_.months[monthKeyAt(now_())];
+        month.autoPauses = saturatingAdd(month.autoPauses, 1);
+        dirty_ = true;
+    }
+    save();
+}
+
+void UsageStats::save() {
+    std::lock_guard guard(lock_);
+    if (!dirty_) {
+        return;
+    }
+    lastSave_ = now_();
+    const QByteArray bytes = encode(file_);
+    const std::filesystem::path folder = directory_();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    QSaveFile out(pathText(folder / fileName.toStdString()));
+    if (!out.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return;
+    }
+    if (out.commit()) {
+        dirty_ = false;
+    }
+}
+
+void UsageStats::load() {
+    QFile in(pathText(fileURL()));
+    if (!in.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    // Bounded before it is read: a larger file is refused like any other deviation.
+    const QByteArray bytes = in.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes || in.error() != QFileDevice::NoError) {
+        return;
+    }
+    if (auto decoded = decode(bytes)) {
+        std::lock_guard guard(lock_);
+        file_ = std::move(*decoded);
+    }
+}
+
+QByteArray UsageStats::encode(const File& file) {
+    // QJsonObject keeps its keys sorted, so the output has sorted keys at every level.
+    QJsonObject months;
+    for (const auto& [key, month] : file.months) {
+        QJsonObject modes;
+        for (const auto& [mode, seconds] : month.secondsByMode) {
+            modes.insert(mode, seconds);
+        }
+        QJsonObject object;
+        object.insert(QLatin1StringView("autoPauses"), month.autoPauses);
+        object.insert(QLatin1StringView("secondsByMode"), modes);
+        object.insert(QLatin1StringView("secondsInEar"), month.secondsInEar);
+        months.insert(key, object);
+    }
+    QJsonObject root;
+    root.insert(QLatin1StringView("months"), months);
+    root.insert(QLatin1StringView("version"), file.version);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<UsageStats::File> UsageStats::decode(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject root = document.object();
+    const auto version = integerMember(root, QLatin1StringView("version"));
+    const auto months = root.constFind(QLatin1StringView("months"));
+    if (!version || months == root.constEnd() || !months->isObject()) {
+        return std::nullopt;
+    }
+    if (*version != 1) {
+        return std::nullopt;
+    }
+    File file;
+    file.version = *version;
+    const QJsonObject monthObjects = months->toObject();
+    for (auto it = monthObjects.constBegin(); it != monthObjects.constEnd(); ++it) {
+        auto month = decodeMonth(*it);
+        if (!month) {
+            return std::nullopt;
+        }
+        file.months.emplace(it.key(), std::move(*month));
+    }
+    return file;
+}
+
+} // namespace tavelin
