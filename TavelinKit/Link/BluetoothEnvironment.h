@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Link/BluetoothAccess.h"
+#include "Link/BluetoothLink.h"
+#include "Link/PairedDevice.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavelin {
+
+/// The client's way to Bluetooth. The program uses the real instance of the platform layer;
+/// tests build their own from fixed lists and fake links.
+struct BluetoothEnvironment {
+    /// The paired devices, in the platform's order.
+    std::function<std::vector<PairedDevice>()> pairedDevices;
+    /// A new link to the device with this address, or nothing when the platform knows none.
+    std::function<std::optional<BluetoothLink>(const QString& address)> link;
+    /// A fresh reading of the permission and the radio.
+    std::function<BluetoothAccess()> access;
+    /// The address text of this computer's Bluetooth adapter ("AA:BB:CC:DD:EE:FF"), or
+    /// nothing when it cannot be read.
+    std::function<std::optional<QString>()> hostAddress;
+};
+
+} // namespace tavelin

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Link/ControlTransport.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavelin {
+
+/// A handle on one paired device.
+struct BluetoothLink {
+    /// The device's name as the platform gave it when the link was made.
+    std::optional<QString> name;
+    /// Whether the device is connected to this computer now; asks the platform at every call.
+    std::function<bool()> isConnected;
+    /// A new, unopened control transport to the device.
+    std::function<std::shared_ptr<ControlTransport>()> makeTransport;
+    /// Asks the system to connect the device to this computer; returns at once.
+    std::function<void()> connect;
+};
+
+} // namespace tavelin

@@ -1,0 +1,308 @@
+#include "DBusTestBus.h"
+
+#include "Link/BluetoothAccess.h"
+#include "Link/RFCOMMTransport.h"
+#include "Platform/BlueZBus.h"
+#include "Platform/BlueZEnvironment.h"
+#include "Platform/LinuxRFCOMMPlatform.h"
+
+#include <QBluetoothServiceInfo>
+#include <QBluetoothUuid>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace tavelin;
+using namespace tavelin::test;
+
+namespace {
+
+const QString mockInterface = QStringLiteral("org.bluez.Mock");
+const QString genericMock = QStringLiteral("org.freedesktop.DBus.Mock");
+const QString deviceInterface = QStringLiteral("org.bluez.Device1");
+const QString budsPath = QStringLiteral("/org/bluez/hci0/dev_AA_BB_CC_DD_EE_FF");
+
+/// BlueZ as python-dbusmock plays it, on a bus of the test's own that also serves as this
+/// process's system bus.
+class BlueZEnvironmentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ensureApplication();
+        skipReason = missingBusTools();
+        if (!skipReason.isEmpty()) {
+            return;
+        }
+        bus = new PrivateBus;
+        startError = bus->start();
+        if (!startError.isEmpty()) {
+            return;
+        }
+        // Qt's own Bluetooth classes use the system bus; it must be this one before anything
+        // opens it.
+        savedSystemBus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus->address().toUtf8());
+        mock = new BlueZMock;
+        startError = mock->start(bus->address());
+    }
+
+    static void TearDownTestSuite() {
+        delete mock;
+        mock = nullptr;
+        delete bus;
+        bus = nullptr;
+        if (savedSystemBus.isNull()) {
+            qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        } else {
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", savedSystemBus);
+        }
+    }
+
+    void SetUp() override {
+        if (!skipReason.isEmpty()) {
+            GTEST_SKIP() << skipReason.toStdString();
+        }
+        ASSERT_TRUE(startError.isEmpty()) << startError.toStdString();
+        connection = bus->connect();
+        ASSERT_TRUE(connection.isConnected());
+        mockCall(QStringLiteral("/"), genericMock, QStringLiteral("Reset"));
+    }
+
+    void mockCall(const QString& path, const QString& interface, const QString& method,
+                  const QVariantList& arguments = {}) {
+        const QDBusMessage reply = callBlueZ(connection, path, interface, method, arguments);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+            << method.toStdString() << ": " << reply.errorMessage().toStdString();
+    }
+    void addAdapter(const QString& name) {
+        mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("AddAdapter"),
+                 {name, QStringLiteral("This computer")});
+    }
+    void addDevice(const QString& address, const QString& alias, bool paired) {
+        mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("AddDevice"),
+                 {QStringLiteral("hci0"), address, alias});
+        if (paired) {
+            mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("PairDevice"),
+                     {QStringLiteral("hci0"), address, 0x240404});
+        }
+    }
+    void setProperty(const QString& path, const QString& interface, const QString& name,
+                     const QVariant& value) {
+        mockCall(path, genericMock, QStringLiteral("UpdateProperties"),
+                 {interface, QVariantMap{{name, value}}});
+    }
+    /// Replaces the device's Connect with Python code of the test's own.
+    void replaceConnect(const QString& path, const QString& code) {
+        mockCall(path, genericMock, QStringLiteral("AddMethod"),
+                 {deviceInterface, QStringLiteral("Connect"), QString(), QString(), code});
+    }
+
+    static inline QString skipReason;
+    static inline QString startError;
+    static inline PrivateBus* bus = nullptr;
+    static inline BlueZMock* mock = nullptr;
+    static inline QByteArray savedSystemBus;
+    QDBusConnection connection{QString()};
+};
+
+} // namespace
+
+TEST_F(BlueZEnvironmentTest, PairedDevicesAreListedWithNormalisedAddressesAndNames) {
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(QStringLiteral("aa:bb:cc:dd:ee:ff"), QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
+    addDevice(QStringLiteral("11:22:33:44:55:66"), QStringLiteral("Neighbour's phone"), false);
+    addDevice(QStringLiteral("00:11:22:33:44:55"), QStringLiteral("Headset"), true);
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
+             {QStringLiteral("hci0"), QStringLiteral("00:11:22:33:44:55")});
+
+    const BluetoothEnvironment environment = BlueZEnvironment::make(connection);
+    const std::vector<PairedDevice> expected = {
+        {QStringLiteral("00:11:22:33:44:55"), QStringLiteral("Headset"), true},
+        {QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("HUAWEI FreeBuds Pro 3"), false},
+    };
+    EXPECT_EQ(environment.pairedDevices(), expected);
+
+    const auto link = environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    ASSERT_TRUE(link.has_value());
+    EXPECT_EQ(link->name, QStringLiteral("HUAWEI FreeBuds Pro 3"));
+    // A device the system knows but has not paired still has a link; an unknown one none.
+    EXPECT_TRUE(environment.link(QStringLiteral("11:22:33:44:55:66")).has_value());
+    EXPECT_FALSE(environment.link(QStringLiteral("AA:BB:CC:DD:EE:00")).has_value());
+}
+
+TEST_F(BlueZEnvironmentTest, LinkAsksBlueZAtEveryCallButKeepsItsName) {
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("FreeBuds 5i"), true);
+    const BluetoothEnvironment environment = BlueZEnvironment::make(connection);
+    const auto link = environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    ASSERT_TRUE(link.has_value());
+    EXPECT_FALSE(link->isConnected());
+
+    setProperty(budsPath, deviceInterface, QStringLiteral("Connected"), true);
+    EXPECT_TRUE(link->isConnected());
+    setProperty(budsPath, deviceInterface, QStringLiteral("Alias"), QStringLiteral("Renamed"));
+    EXPECT_EQ(link->name, QStringLiteral("FreeBuds 5i"));
+    setProperty(budsPath, deviceInterface, QStringLiteral("Connected"), false);
+    EXPECT_FALSE(link->isConnected());
+
+    EXPECT_EQ(environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF"))->name,
+              QStringLiteral("Renamed"));
+    EXPECT_NE(link->makeTransport(), nullptr);
+}
+
+TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("FreeBuds 5i"), true);
+    replaceConnect(budsPath, QStringLiteral("self.UpdateProperties('org.bluez.Device1', "
+                                            "{'Connected': dbus.Boolean(True, variant_level=1)})"));
+    const BlueZBus blueZ(connection);
+
+    std::optional<std::optional<QString>> outcome;
+    blueZ.connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+    EXPECT_FALSE(outcome.has_value()); // the answer needs the event loop
+    ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, std::nullopt);
+    EXPECT_TRUE(blueZ.isConnected(budsPath));
+
+    replaceConnect(budsPath, QStringLiteral("raise dbus.exceptions.DBusException('Page "
+                                            "Timeout', name='org.bluez.Error.Failed')"));
+    outcome.reset();
+    blueZ.connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+    ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, QStringLiteral("org.bluez.Error.Failed"));
+
+    // The link's connect returns at once; the connection shows in isConnected later.
+    setProperty(budsPath, deviceInterface, QStringLiteral("Connected"), false);
+    replaceConnect(budsPath, QStringLiteral("self.UpdateProperties('org.bluez.Device1', "
+                                            "{'Connected': dbus.Boolean(True, variant_level=1)})"));
+    const auto link = BlueZEnvironment::make(connection).link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    ASSERT_TRUE(link.has_value());
+    link->connect();
+    EXPECT_TRUE(runEventsUntil([&] { return link->isConnected(); }));
+}
+
+TEST_F(BlueZEnvironmentTest, RadioAndAddressComeFromTheDefaultAdapter) {
+    EXPECT_EQ(BlueZEnvironment::access(connection),
+              (BluetoothAccess{BluetoothAuthorization::allowed, false}));
+    EXPECT_EQ(BlueZEnvironment::hostControllerAddress(connection), std::nullopt);
+
+    addAdapter(QStringLiteral("a1")); // sorts before hci0 and is not preferred
+    addAdapter(QStringLiteral("hci0"));
+    const BluetoothEnvironment environment = BlueZEnvironment::make(connection);
+    EXPECT_EQ(environment.access(), (BluetoothAccess{BluetoothAuthorization::allowed, true}));
+    EXPECT_EQ(BlueZEnvironment::hostControllerAddress(connection),
+              QStringLiteral("00:01:02:03:04:05"));
+    EXPECT_EQ(environment.hostAddress(), QStringLiteral("00:01:02:03:04:05"));
+
+    setProperty(QStringLiteral("/org/bluez/hci0"), QStringLiteral("org.bluez.Adapter1"),
+                QStringLiteral("Powered"), false);
+    EXPECT_EQ(environment.access(), (BluetoothAccess{BluetoothAuthorization::allowed, false}));
+    EXPECT_EQ(BluetoothAccess::problem(environment.access()), BluetoothProblem::radioOff);
+
+    // Without hci0 the first adapter is the default.
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("RemoveAdapter"),
+             {QStringLiteral("hci0")});
+    EXPECT_EQ(BlueZEnvironment::hostControllerAddress(connection),
+              QStringLiteral("01:02:03:04:05:06"));
+    EXPECT_EQ(environment.access(), (BluetoothAccess{BluetoothAuthorization::allowed, true}));
+}
+
+TEST_F(BlueZEnvironmentTest, SystemBusDefaultsReachTheSameDaemon) {
+    addAdapter(QStringLiteral("hci0"));
+    EXPECT_EQ(BlueZEnvironment::hostControllerAddress(), QStringLiteral("00:01:02:03:04:05"));
+    EXPECT_EQ(BlueZEnvironment::real().access(),
+              (BluetoothAccess{BluetoothAuthorization::allowed, true}));
+}
+
+TEST_F(BlueZEnvironmentTest, WithoutBlueZEverythingIsEmptyAndAccessSaysSo) {
+    PrivateBus empty;
+    ASSERT_EQ(empty.start(), QString());
+    for (QDBusConnection other :
+         {empty.connect(), QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"),
+                                                         QStringLiteral("tavelin-test-nowhere"))}) {
+        const BluetoothEnvironment environment = BlueZEnvironment::make(other);
+        EXPECT_TRUE(environment.pairedDevices().empty());
+        EXPECT_FALSE(environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF")).has_value());
+        const BluetoothAccess access = environment.access();
+        EXPECT_EQ(access, (BluetoothAccess{BluetoothAuthorization::notDetermined, false}));
+        EXPECT_EQ(BluetoothAccess::problem(access), BluetoothProblem::radioOff);
+        EXPECT_EQ(environment.hostAddress(), std::nullopt);
+
+        const BlueZBus blueZ(other);
+        EXPECT_FALSE(blueZ.isConnected(budsPath));
+        std::optional<std::optional<QString>> outcome;
+        blueZ.connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+        ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(outcome->has_value());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("tavelin-test-nowhere"));
+}
+
+TEST_F(BlueZEnvironmentTest, ABusThatRefusesUsReadsAsDenied) {
+    PrivateBus strict;
+    ASSERT_EQ(strict.start(QStringLiteral(
+                  R"(<policy context="mandatory"><deny send_destination="org.bluez"/></policy>)")),
+              QString());
+    BlueZMock refusing;
+    ASSERT_EQ(refusing.start(strict.address()), QString());
+
+    const BluetoothEnvironment environment = BlueZEnvironment::make(strict.connect());
+    const BluetoothAccess access = environment.access();
+    EXPECT_EQ(access, (BluetoothAccess{BluetoothAuthorization::denied, false}));
+    EXPECT_EQ(BluetoothAccess::problem(access), BluetoothProblem::permissionDenied);
+    EXPECT_TRUE(environment.pairedDevices().empty());
+}
+
+TEST_F(BlueZEnvironmentTest, RealTransportWithoutARadioEndsItsOpenWithAnError) {
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("FreeBuds 5i"), true);
+    const auto link = BlueZEnvironment::make(connection).link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    ASSERT_TRUE(link.has_value());
+    const std::shared_ptr<ControlTransport> transport = link->makeTransport();
+
+    // The service query finds nothing without a radio, so channel 1 is tried, and the socket
+    // cannot reach a device that is not there.
+    std::optional<std::optional<TransportError>> outcome;
+    transport->open(0, [&](std::optional<TransportError> error) { outcome = error; });
+    ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }, 30000));
+    ASSERT_TRUE(outcome->has_value());
+    EXPECT_EQ((*outcome)->kind(), TransportError::Kind::openFailed);
+
+    const int probe = ::socket(AF_BLUETOOTH, SOCK_STREAM, 3);
+    if (probe < 0) {
+        EXPECT_EQ(**outcome, TransportError::openFailed(errno)) << (*outcome)->name().toStdString();
+    } else {
+        ::close(probe);
+    }
+    EXPECT_EQ(transport->send(Bytes{1}), TransportError::notOpen());
+    transport->close();
+}
+
+TEST_F(BlueZEnvironmentTest, ServiceQueryWithoutAnAdapterStillAnswers) {
+    LinuxRFCOMMPlatform platform(QBluetoothAddress(QStringLiteral("AA:BB:CC:DD:EE:FF")));
+    std::optional<std::vector<RFCOMMService>> services;
+    platform.queryServices([&](std::vector<RFCOMMService> found) { services = found; });
+    ASSERT_TRUE(runEventsUntil([&] { return services.has_value(); }, 30000));
+    EXPECT_TRUE(services->empty());
+}
+
+TEST(LinuxRFCOMMPlatform, ServiceRecordsBecomeNamesAndChannels) {
+    QBluetoothServiceInfo serial;
+    serial.setServiceName(QStringLiteral("Serial Port"));
+    QBluetoothServiceInfo::Sequence l2cap;
+    l2cap << QVariant::fromValue(QBluetoothUuid(QBluetoothUuid::ProtocolUuid::L2cap));
+    QBluetoothServiceInfo::Sequence rfcomm;
+    rfcomm << QVariant::fromValue(QBluetoothUuid(QBluetoothUuid::ProtocolUuid::Rfcomm))
+           << QVariant::fromValue(quint8(3));
+    QBluetoothServiceInfo::Sequence descriptors;
+    descriptors << QVariant::fromValue(l2cap) << QVariant::fromValue(rfcomm);
+    serial.setAttribute(QBluetoothServiceInfo::ProtocolDescriptorList, descriptors);
+    EXPECT_EQ(LinuxRFCOMMPlatform::service(serial),
+              (RFCOMMService{QStringLiteral("Serial Port"), std::uint8_t{3}}));
+
+    QBluetoothServiceInfo unnamed;
+    EXPECT_EQ(LinuxRFCOMMPlatform::service(unnamed), (RFCOMMService{std::nullopt, std::nullopt}));
+}
