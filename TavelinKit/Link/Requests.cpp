@@ -17,7 +17,8 @@ Bytes signedBytes(const std::vector<int>& gains) {
     Bytes out;
     out.reserve(gains.size());
     for (const int g : gains) {
-        out.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp(g, -128, 127))));
+        out.push_back(
+            static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp(g, -128, 127))));
     }
     return out;
 }
@@ -56,10 +57,9 @@ HuaweiPacket awareness(AwarenessLevel level, std::optional<int> adaptiveIntensit
         return HuaweiPacket::write(CommandID::setNoiseControl, {{1, {mode, levelCode}}});
     }
     const int intensity = std::clamp(adaptiveIntensity.value_or(5), 0, 10);
-    return HuaweiPacket::write(CommandID::setNoiseControl,
-                               {{1, {mode, levelCode}},
-                                {3, {1}},
-                                {4, {static_cast<std::uint8_t>(intensity)}}});
+    return HuaweiPacket::write(
+        CommandID::setNoiseControl,
+        {{1, {mode, levelCode}}, {3, {1}}, {4, {static_cast<std::uint8_t>(intensity)}}});
 }
 
 HuaweiPacket feature(std::uint8_t type, std::uint8_t value) {

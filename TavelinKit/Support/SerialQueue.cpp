@@ -9,7 +9,9 @@ namespace {
 thread_local const SerialQueue* runningQueue = nullptr;
 } // namespace
 
-SerialQueue::~SerialQueue() { shutdown(); }
+SerialQueue::~SerialQueue() {
+    shutdown();
+}
 
 void SerialQueue::startLocked() {
     if (!worker_.joinable() && !stopping_) {

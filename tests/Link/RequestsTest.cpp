@@ -1,6 +1,6 @@
+#include "Link/Requests.h"
 #include "Link/CommandID.h"
 #include "Link/FeatureCode.h"
-#include "Link/Requests.h"
 #include "support/Hex.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@ CustomEqualizer profile(int id, std::vector<int> gains, QString name) {
     return p;
 }
 
-Bytes item(const HuaweiPacket& p, std::uint8_t type) { return p.value(type).value_or(Bytes{0xEE}); }
+Bytes item(const HuaweiPacket& p, std::uint8_t type) {
+    return p.value(type).value_or(Bytes{0xEE});
+}
 
 } // namespace
 
@@ -88,8 +90,8 @@ TEST(Requests, CustomEqualizerLimits) {
     EXPECT_EQ(item(*clamped, 3), hex("7F 80 05"));
     EXPECT_EQ(item(*clamped, 5), Bytes{2});
 
-    const auto longName = Requests::customEqualizer(
-        profile(100, {}, QString(30, QLatin1Char('a'))), CustomEqualizerAction::save);
+    const auto longName = Requests::customEqualizer(profile(100, {}, QString(30, QLatin1Char('a'))),
+                                                    CustomEqualizerAction::save);
     EXPECT_EQ(item(*longName, 4), Bytes(24, 'a'));
 
     // 23 ASCII letters then a two-byte letter: the letter would end at byte 25, so it is left out.
@@ -100,7 +102,6 @@ TEST(Requests, CustomEqualizerLimits) {
 
     EXPECT_FALSE(Requests::customEqualizer(profile(256, {}, "x"), CustomEqualizerAction::save));
     EXPECT_FALSE(Requests::customEqualizer(profile(-1, {}, "x"), CustomEqualizerAction::save));
-    EXPECT_FALSE(
-        Requests::customEqualizer(profile(100, std::vector<int>(256, 0), "x"),
-                                  CustomEqualizerAction::save));
+    EXPECT_FALSE(Requests::customEqualizer(profile(100, std::vector<int>(256, 0), "x"),
+                                           CustomEqualizerAction::save));
 }

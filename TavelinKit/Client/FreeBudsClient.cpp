@@ -1,0 +1,128 @@
+#include "Client/FreeBudsClient.h"
+
+#include "Records/DiagnosticLog.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+Q_LOGGING_CATEGORY(lcClient, "client")
+
+namespace tavelin {
+
+namespace {
+
+std::optional<Clock::WallTime> storedDate(const SettingsStore& store, const QString& key) {
+    const QVariant v = store.value(key);
+    if (v.typeId() != QMetaType::QDateTime) {
+        return std::nullopt; // missing or not a date
+    }
+    const QDateTime t = v.toDateTime();
+    if (!t.isValid()) {
+        return std::nullopt;
+    }
+    return Clock::WallTime(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
+}
+
+QDateTime toDateTime(Clock::WallTime t) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+} // namespace
+
+QString name(FreeBudsClient::Status status) {
+    switch (status) {
+    case FreeBudsClient::Status::noDevice:
+        return QStringLiteral("noDevice");
+    case FreeBudsClient::Status::disconnected:
+        return QStringLiteral("disconnected");
+    case FreeBudsClient::Status::connecting:
+        return QStringLiteral("connecting");
+    case FreeBudsClient::Status::noAnswer:
+        return QStringLiteral("noAnswer");
+    case FreeBudsClient::Status::connected:
+        return QStringLiteral("connected");
+    }
+    return {};
+}
+
+FreeBudsClient::FreeBudsClient(BluetoothEnvironment bluetooth, Services services, QObject* parent)
+    : QObject(parent), clock_(*services.clock),
+      settings_(services.settings ? std::move(services.settings) : SettingsStore::standard()),
+      bluetooth_(std::move(bluetooth)), canControlPlayback_(std::move(services.canControlPlayback)),
+      drainEventLoop_(std::move(services.drainEventLoop)),
+      lastReceived_(services.clock->monotonicNow()),
+      batteryHistory_(services.batteryHistory ? std::move(services.batteryHistory)
+                                              : std::make_shared<BatteryHistory>()),
+      usageStats_(services.usageStats ? std::move(services.usageStats)
+                                      : std::make_shared<UsageStats>()) {
+    lastConnectedAt_ = storedDate(*settings_, lastConnectedKey);
+    lastDisconnectedAt_ = storedDate(*settings_, lastDisconnectedKey);
+    canControlMacPlayback_ = canControlPlayback_ ? canControlPlayback_() : false;
+}
+
+FreeBudsClient::~FreeBudsClient() {
+    // Tasks check the lifetime token after every wait: drop it first, then wake every waiter
+    // so no suspended task is left behind.
+    destroying_ = true;
+    lifetime_.reset();
+    timer_.reset();
+    wearTimer_.reset();
+    if (auto t = std::exchange(transport_, nullptr)) {
+        t->onData = nullptr;
+        t->onClose = nullptr;
+        t->close();
+    }
+    failAllPending();
+}
+
+std::optional<QString> FreeBudsClient::selectedAddress() const {
+    const QVariant v = settings_->value(selectedDeviceKey);
+    if (!v.isValid()) {
+        return std::nullopt;
+    }
+    return v.toString();
+}
+
+void FreeBudsClient::setSelectedAddress(const std::optional<QString>& address) {
+    if (address) {
+        settings_->setValue(selectedDeviceKey, *address);
+    } else {
+        settings_->remove(selectedDeviceKey);
+    }
+}
+
+void FreeBudsClient::setStatus(Status status) {
+    const Status old = status_;
+    publish(status_, status);
+    if (old == status) {
+        return;
+    }
+    noteConnectionTimes(old, status);
+    qCInfo(lcClient, "status -> %s", qPrintable(name(status)));
+    DiagnosticLog::write(QStringLiteral("status"),
+                         [&] { return name(old) + QStringLiteral(" -> ") + name(status); });
+}
+
+void FreeBudsClient::noteConnectionTimes(Status from, Status to) {
+    if (to == Status::connected) {
+        const auto t = stampNow();
+        publish(lastConnectedAt_, std::optional(t));
+        settings_->setValue(lastConnectedKey, toDateTime(t));
+    } else if (from == Status::connected &&
+               (to == Status::noDevice || to == Status::disconnected)) {
+        const auto t = stampNow();
+        publish(lastDisconnectedAt_, std::optional(t));
+        settings_->setValue(lastDisconnectedKey, toDateTime(t));
+    }
+}
+
+void FreeBudsClient::logPacket(const char* direction, const HuaweiPacket& packet) {
+    if (!lcClient().isInfoEnabled()) {
+        return;
+    }
+    qCInfo(lcClient, "%s command %04x", direction, unsigned{packet.command});
+}
+
+} // namespace tavelin

@@ -1,0 +1,365 @@
+#pragma once
+
+#ifndef Q_MOC_RUN
+#include "Client/RequestResult.h"
+#endif
+#include "Client/TaskSlot.h"
+#include "Link/ANCState.h"
+#include "Link/BatteryState.h"
+#include "Link/BluetoothEnvironment.h"
+#include "Link/BluetoothProblem.h"
+#include "Link/ConnectedDevice.h"
+#include "Link/ControlTransport.h"
+#include "Link/CustomEqualizer.h"
+#include "Link/DeviceInfo.h"
+#include "Link/FitTestCollector.h"
+#include "Link/FitTestState.h"
+#include "Link/GestureSettings.h"
+#include "Link/PacketDecoder.h"
+#include "Link/Side.h"
+#include "Link/SoundPreference.h"
+#include "Link/SpatialAudio.h"
+#include "Link/ToggleState.h"
+#include "Link/WearState.h"
+#include "Records/BatteryHistory.h"
+#include "Records/UsageStats.h"
+#include "Settings/SettingsStore.h"
+#ifndef Q_MOC_RUN
+#include "Support/Clock.h"
+#endif
+
+#include <QLoggingCategory>
+#include <QObject>
+
+// moc cannot parse the coroutine and concept headers.
+#ifndef Q_MOC_RUN
+#include <qcoro/qcorotask.h>
+#endif
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+Q_DECLARE_LOGGING_CATEGORY(lcClient)
+
+namespace tavelin {
+
+/// The one object that talks to the earbuds. It owns the control channel and its state
+/// machine, matches requests to answers, reads the whole device state after connecting and
+/// publishes what it learns. Everything runs on the main thread; every write of published
+/// state emits `changed` (also when the value is equal), and observers re-read what they
+/// show. Views never build packets: they read the state and call operations.
+class FreeBudsClient : public QObject {
+    Q_OBJECT
+public:
+    enum class Status { noDevice, disconnected, connecting, noAnswer, connected };
+    Q_ENUM(Status)
+
+    /// Seams through which clocks, storage and services are exchanged.
+    struct Services {
+        Clock* clock = nullptr;                         // required; outlives the client
+        std::shared_ptr<SettingsStore> settings;        // default: SettingsStore::standard()
+        std::shared_ptr<BatteryHistory> batteryHistory; // default: the data folder, 200000 bytes
+        std::shared_ptr<UsageStats> usageStats;         // default: loaded from the data folder
+        /// Whether the process may press media keys (the Play/Pause key); default false.
+        std::function<bool()> canControlPlayback;
+        /// Turns the event loop for a while at shutdown; tests pass one that returns at once.
+        std::function<void(Clock::Duration)> drainEventLoop = &FreeBudsClient::drainRealEventLoop;
+    };
+
+    static void drainRealEventLoop(Clock::Duration duration);
+
+    static inline const QString selectedDeviceKey = QStringLiteral("selectedDeviceAddress");
+    static inline const QString lastConnectedKey = QStringLiteral("lastConnectedAt");
+    static inline const QString lastDisconnectedKey = QStringLiteral("lastDisconnectedAt");
+    static inline const QString useMacMicKey = QStringLiteral("useMacMicInCalls");
+    static inline const QString resumeOnReinsertKey = QStringLiteral("resumeMusicOnReinsert");
+    static inline const QString callANCKey = QStringLiteral("callNoiseCancelling");
+
+    static constexpr Clock::Duration tickInterval{2000};
+    static constexpr Clock::Duration wearPollInterval{800};
+    static constexpr Clock::Duration pairedListAge{10000};
+    static constexpr Clock::Duration openTimeLimit{12000};
+    static constexpr Clock::Duration requestTimeout{2000};
+    static constexpr Clock::Duration ackTimeout{1500};
+    static constexpr Clock::Duration busyPause{40};
+    static constexpr int busyLooks = 151;
+    static constexpr Clock::Duration writeSettle{250};
+    static constexpr Clock::Duration deviceRefreshDelay{700};
+    static constexpr Clock::Duration shutdownDrain{400};
+
+    FreeBudsClient(BluetoothEnvironment bluetooth, Services services, QObject* parent = nullptr);
+    ~FreeBudsClient() override;
+
+    // ---- Published state ----
+    Status status() const { return status_; }
+    const QString& deviceName() const { return deviceName_; }
+    std::optional<Clock::WallTime> lastConnectedAt() const { return lastConnectedAt_; }
+    std::optional<Clock::WallTime> lastDisconnectedAt() const { return lastDisconnectedAt_; }
+    const std::vector<PairedDevice>& candidates() const { return candidates_; }
+    const BatteryState& battery() const { return battery_; }
+    const ANCState& anc() const { return anc_; }
+    const DeviceInfo& info() const { return info_; }
+    const GestureSettings& gestures() const { return gestures_; }
+    std::optional<bool> inEar() const { return inEar_; }
+    std::optional<bool> autoPause() const { return autoPause_; }
+    std::optional<bool> lowLatency() const { return lowLatency_; }
+    std::optional<SoundPreference> soundPreference() const { return soundPreference_; }
+    std::optional<SpatialAudio> spatialAudio() const { return spatialAudio_; }
+    std::optional<int> equalizer() const { return equalizer_; }
+    const std::optional<std::vector<int>>& offeredPresets() const { return offeredPresets_; }
+    const ToggleState& toggles() const { return toggles_; }
+    const std::vector<ConnectedDevice>& devices() const { return devices_; }
+    std::optional<bool> multiConnect() const { return multiConnect_; }
+    std::optional<int> earbudVolume() const { return earbudVolume_; }
+    const std::vector<CustomEqualizer>& customEqualizers() const { return customEqualizers_; }
+    const WearState& wear() const { return wear_; }
+    bool canControlMacPlayback() const { return canControlMacPlayback_; }
+    std::optional<bool> caseTone() const { return caseTone_; }
+    bool caseToneChangeable() const { return caseToneChangeable_; }
+    std::optional<bool> caseOpeningTone() const { return caseOpeningTone_; }
+    const std::optional<QString>& lastError() const { return lastError_; }
+    std::optional<BluetoothProblem> bluetoothProblem() const { return bluetoothProblem_; }
+    bool bringingAudio() const { return bringingAudio_; }
+    const FitTestState& fitTest() const { return fitTest_; }
+    std::optional<Side> findingSide() const { return findingSide_; }
+
+    // ---- Readable from outside ----
+    int noAnswerEpisodes() const { return noAnswerEpisodes_; }
+    std::optional<bool> macIsStreaming() const { return macIsStreaming_; }
+    std::optional<int> activeRound() const { return activeRound_; }
+    std::size_t pendingCount() const { return pending_.size(); }
+    bool hasTransport() const { return transport_ != nullptr; }
+    const Bytes& caseOptionsBlock() const { return caseOptionsBlock_; }
+
+    /// The earbuds the user picked, stored under "selectedDeviceAddress".
+    std::optional<QString> selectedAddress() const;
+    void setSelectedAddress(const std::optional<QString>& address);
+
+    // ---- Seams settable from outside ----
+    double silenceLimit = 8.0; // seconds
+    std::optional<QString> macIDOverride;
+    BatteryHistory& batteryHistory() { return *batteryHistory_; }
+    UsageStats& usageStats() { return *usageStats_; }
+
+    // ---- Connection state machine ----
+    Q_INVOKABLE void start();
+    void tick();
+    std::optional<QString> resolveAddress(bool force = false);
+    Q_INVOKABLE void selectDevice(const QString& address);
+    Q_INVOKABLE void connectToMac();
+    Q_INVOKABLE void retryNow();
+    /// Stops the timers, saves the statistics, closes the channel, then lets the event loop
+    /// turn for 0.4 s so the close goes out.
+    void shutdown();
+
+    // ---- Requests ----
+    using CancelCheck = std::function<bool()>;
+    /// Sends the packet and waits for the next packet with the same command id.
+    QCoro::Task<RequestResult> request(HuaweiPacket packet,
+                                       Clock::Duration timeout = requestTimeout,
+                                       CancelCheck cancelled = {});
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void refreshForPanel();
+    QCoro::Task<> readEverything(int round);
+
+    // ---- Devices ----
+    /// Six address bytes (or any bytes) as lower-case hexadecimal digits, no separators.
+    static QString addressID(ByteView bytes);
+    static HuaweiPacket pinchRead(const PinchSlot& slot);
+    static std::vector<CustomEqualizer> parseCustomEqualizers(ByteView bytes);
+    /// The read order of the pinch table (then the hold slot).
+    static const std::vector<PinchSlot>& pinchSlots();
+    static const std::vector<HuaweiPacket>& panelReads();
+    /// This computer's host id, from the adapter address; computed once per process.
+    std::optional<QString> thisMacID() const;
+    /// The host id that stands for this computer: the override, else `thisMacID`.
+    std::optional<QString> macID() const;
+    /// A short name of a host for diagnostic lines ("mac", "phone-1", "device-2").
+    QString alias(const QString& id);
+    void refreshDevices();
+
+    /// Maps one packet from the earbuds to the published state.
+    void apply(const HuaweiPacket& packet);
+
+    /// Writes "TX"/"RX" packet lines to the core log.
+    static void logPacket(const char* direction, const HuaweiPacket& packet);
+
+signals:
+    void changed();
+
+protected:
+    // ---- Settings changes (used by the setters) ----
+    using Revert = std::function<void()>;
+    /// Writes, reads back and on failure reverts and tells the user.
+    void change(HuaweiPacket write, bool awaitAck, HuaweiPacket thenRead, Revert revert = {},
+                std::function<void()> confirm = {});
+    /// Publishes a value at once; the returned operation puts the old value back only while
+    /// the value shown is still the one published here.
+    template <typename T, typename Get, typename Set> Revert show(Get get, Set set, T value) {
+        T old = get();
+        set(value);
+        QPointer<FreeBudsClient> self(this);
+        return [self, get, set, old = std::move(old), value = std::move(value)] {
+            if (!self || self->destroying_) {
+                return;
+            }
+            if (get() == value) {
+                set(old);
+            }
+        };
+    }
+
+    /// Sends a packet that expects no answer, after its "TX" line.
+    std::optional<RequestError> sendDirect(const HuaweiPacket& packet, bool logIt = true);
+
+private:
+    friend class FreeBudsClientTestAccess;
+
+    struct Waiting {
+        std::uint64_t token = 0;
+        std::shared_ptr<PendingAnswer> answer;
+    };
+
+    template <typename T> void publish(T& field, T value) {
+        field = std::move(value);
+        emit changed();
+    }
+    void setStatus(Status status);
+    void noteConnectionTimes(Status from, Status to);
+    Clock::WallTime stampNow() const { return clock_.wallNow(); }
+    Clock::MonotonicTime now() const { return clock_.monotonicNow(); }
+    std::weak_ptr<char> guard() const { return lifetime_; }
+    static bool gone(const std::weak_ptr<char>& g) { return g.expired(); }
+
+    // Connection state machine
+    void openChannel(const BluetoothLink& link);
+    void openOutcome(const std::shared_ptr<ControlTransport>& t,
+                     std::optional<TransportError> error);
+    void openFailed(const TransportError& error);
+    QCoro::Task<> roundAfterOpen(int round);
+    void receive(const Bytes& bytes);
+    void channelClosed();
+    void checkChannelIsAlive();
+    void abandonOpenThatNeverAnswers();
+    void enterNoAnswer();
+    void tearDown();
+    void resetDeviceState();
+    void stopFindSoundLeftOver();
+    void failAllPending();
+
+    // Requests
+    QCoro::Task<> runChange(HuaweiPacket write, bool awaitAck, HuaweiPacket thenRead, Revert revert,
+                            std::function<void()> confirm);
+    QCoro::Task<> readStep(HuaweiPacket packet);
+    QCoro::Task<> runRefresh(int round);
+    QCoro::Task<> runPanelRefresh();
+    QCoro::Task<> runRefreshDevices();
+    QCoro::Task<> deviceRefreshAfterDelay(std::uint64_t generation);
+    void answer(const HuaweiPacket& packet);
+
+    // Dispatch
+    void applyBattery(const HuaweiPacket& packet);
+    void applyANC(const HuaweiPacket& packet);
+    void applyInfo(const HuaweiPacket& packet);
+    void applyPinch(const HuaweiPacket& packet);
+    void applyDevice(const HuaweiPacket& packet);
+    void applyDeviceEvent(const HuaweiPacket& packet);
+    void logDeviceEvent(const HuaweiPacket& packet);
+    void applyVolume(const HuaweiPacket& packet);
+    void applyFeature(const HuaweiPacket& packet);
+    void applyWear(const HuaweiPacket& packet);
+    void applyFitResult(const HuaweiPacket& packet);
+    void scheduleDeviceRefresh();
+
+    // Services of the automation and features that later work fills in.
+    void pollWear();
+    void countUsage();
+    void runCallRules();
+    void forgetPause();
+    void handleWearChange();
+    void restoreEqualizerAfterPreview();
+    void stopFindingEarbud();
+
+    // ---- Fields ----
+    std::shared_ptr<char> lifetime_ = std::make_shared<char>();
+    bool destroying_ = false;
+    Clock& clock_;
+    std::shared_ptr<SettingsStore> settings_;
+    BluetoothEnvironment bluetooth_;
+    std::function<bool()> canControlPlayback_;
+    std::function<void(Clock::Duration)> drainEventLoop_;
+
+    Status status_ = Status::noDevice;
+    QString deviceName_;
+    std::optional<Clock::WallTime> lastConnectedAt_;
+    std::optional<Clock::WallTime> lastDisconnectedAt_;
+    std::vector<PairedDevice> candidates_;
+    BatteryState battery_;
+    ANCState anc_;
+    DeviceInfo info_;
+    GestureSettings gestures_;
+    std::optional<bool> inEar_;
+    std::optional<bool> autoPause_;
+    std::optional<bool> lowLatency_;
+    std::optional<SoundPreference> soundPreference_;
+    std::optional<SpatialAudio> spatialAudio_;
+    std::optional<int> equalizer_;
+    std::optional<std::vector<int>> offeredPresets_;
+    ToggleState toggles_;
+    std::vector<ConnectedDevice> devices_;
+    std::optional<bool> multiConnect_;
+    std::optional<int> earbudVolume_;
+    std::vector<CustomEqualizer> customEqualizers_;
+    WearState wear_;
+    bool canControlMacPlayback_ = false;
+    std::optional<bool> caseTone_;
+    bool caseToneChangeable_ = false;
+    std::optional<bool> caseOpeningTone_;
+    std::optional<QString> lastError_;
+    std::optional<BluetoothProblem> bluetoothProblem_;
+    bool bringingAudio_ = false;
+    FitTestState fitTest_ = FitTestState::idle();
+    std::optional<Side> findingSide_;
+
+    Bytes caseOptionsBlock_;
+    std::shared_ptr<ControlTransport> transport_;
+    PacketDecoder decoder_;
+    std::unique_ptr<RepeatingTimer> timer_;
+    std::unique_ptr<RepeatingTimer> wearTimer_;
+    Clock::MonotonicTime lastReceived_;
+    bool receivedSinceOpen_ = false;
+    int silentAttempts_ = 0;
+    bool isOpening_ = false;
+    std::optional<Clock::MonotonicTime> openStartedAt_;
+    std::optional<Clock::MonotonicTime> nextAttempt_; // absent: the distant past
+    std::vector<PairedDevice> pairedCache_;
+    std::optional<Clock::MonotonicTime> pairedCacheDate_; // absent: the distant past
+    int noAnswerEpisodes_ = 0;
+
+    std::map<std::uint16_t, Waiting> pending_;
+    std::uint64_t tokenCounter_ = 0;
+    std::optional<int> activeRound_;
+    int roundCounter_ = 0;
+
+    TaskSlot deviceRefreshTask_;
+    TaskSlot findTask_;
+    std::map<QString, QString> deviceAliases_;
+    mutable std::optional<std::optional<QString>> thisMacID_;
+
+    std::shared_ptr<BatteryHistory> batteryHistory_;
+    std::shared_ptr<UsageStats> usageStats_;
+    FitTestCollector fitCollector_;
+    bool stopFindingOnReconnect_ = false;
+    std::optional<int> equalizerBeforePreview_;
+    std::optional<bool> macIsStreaming_;
+    bool wearSeen_ = false;
+    std::optional<Clock::WallTime> lastUsageTick_;
+    std::optional<Clock::MonotonicTime> lastWearPoll_;
+};
+
+QString name(FreeBudsClient::Status status);
+
+} // namespace tavelin

@@ -1,0 +1,89 @@
+#include "Client/FreeBudsClient.h"
+
+#include "Link/CommandID.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace tavelin {
+
+std::optional<QString> FreeBudsClient::thisMacID() const {
+    if (thisMacID_) {
+        return *thisMacID_;
+    }
+    // The adapter's address text "AA:BB:CC:DD:EE:FF" (or with "-"); the earbuds send the
+    // bytes in the reverse order.
+    std::optional<QString> id;
+    if (bluetooth_.hostAddress) {
+        if (const std::optional<QString> text = bluetooth_.hostAddress()) {
+            Bytes bytes;
+            for (const QString& piece :
+                 text->split(QRegularExpression(QStringLiteral("[-:]")), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const uint value = piece.toUInt(&ok, 16);
+                if (ok && value <= 0xFF) {
+                    bytes.push_back(static_cast<std::uint8_t>(value));
+                }
+            }
+            if (bytes.size() == 6) {
+                std::reverse(bytes.begin(), bytes.end());
+                id = addressID(bytes);
+            }
+        }
+    }
+    thisMacID_ = id;
+    return id;
+}
+
+std::optional<QString> FreeBudsClient::macID() const {
+    if (macIDOverride) {
+        return macIDOverride;
+    }
+    return thisMacID();
+}
+
+QString FreeBudsClient::alias(const QString& id) {
+    if (const auto mine = macID(); mine && *mine == id) {
+        return QStringLiteral("mac");
+    }
+    if (const auto it = deviceAliases_.find(id); it != deviceAliases_.end()) {
+        return it->second;
+    }
+    QString base = QStringLiteral("device");
+    const auto entry = std::find_if(devices_.begin(), devices_.end(),
+                                    [&](const ConnectedDevice& d) { return d.id == id; });
+    if (entry != devices_.end()) {
+        if (entry->kind == DeviceKind::computer) {
+            base = QStringLiteral("computer");
+        } else if (entry->kind == DeviceKind::phone) {
+            base = QStringLiteral("phone");
+        }
+    }
+    const QString alias = base + QLatin1Char('-') + QString::number(deviceAliases_.size() + 1);
+    deviceAliases_.emplace(id, alias);
+    return alias;
+}
+
+void FreeBudsClient::refreshDevices() {
+    runRefreshDevices();
+}
+
+QCoro::Task<> FreeBudsClient::runRefreshDevices() {
+    // Built before the co_await: gcc 12 miscompiles initializer lists inside one.
+    HuaweiPacket read = HuaweiPacket::read(CommandID::devices, std::vector<std::uint8_t>{1});
+    co_await request(std::move(read), requestTimeout);
+}
+
+QCoro::Task<> FreeBudsClient::deviceRefreshAfterDelay(std::uint64_t generation) {
+    const auto g = guard();
+    co_await clock_.sleep(deviceRefreshDelay);
+    if (gone(g) || !deviceRefreshTask_.isCurrent(generation)) {
+        co_return;
+    }
+    deviceRefreshTask_.finished(generation);
+    refreshDevices();
+}
+
+} // namespace tavelin

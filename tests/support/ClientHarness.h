@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Client/FreeBudsClient.h"
+#include "Records/DiagnosticLog.h"
+#include "Records/LocalData.h"
+#include "Settings/MemorySettingsStore.h"
+#include "support/EmulatedEarbuds.h"
+#include "support/FakeBluetooth.h"
+#include "support/VirtualClock.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tavelin::test {
+
+/// A client wired to emulated earbuds, fake Bluetooth, a virtual clock, an in-memory
+/// settings store and a private data folder. The earbuds are paired and linked but the
+/// client is not started.
+class ClientHarness {
+public:
+    static inline const QString address = QStringLiteral("AA:BB:CC:DD:EE:01");
+
+    ClientHarness() : earbuds(clock) {
+        settings = std::make_shared<MemorySettingsStore>();
+        SettingsStore::setStandard(settings);
+        LocalData::setDirectoryOverride(folder.path().toStdString() + "/data");
+        DiagnosticLog::setDirectoryOverride(folder.path().toStdString() + "/logs");
+        bluetooth.addDevice(PairedDevice{address, QStringLiteral("HUAWEI FreeBuds Pro 3"), true},
+                            &earbuds);
+        bluetooth.setConnected(address, true);
+    }
+
+    ~ClientHarness() {
+        client.reset();
+        DiagnosticLog::flush();
+        DiagnosticLog::setDirectoryOverride(std::nullopt);
+        LocalData::setDirectoryOverride(std::nullopt);
+        SettingsStore::setStandard(nullptr);
+    }
+
+    FreeBudsClient& make() {
+        FreeBudsClient::Services services;
+        services.clock = &clock;
+        services.settings = settings;
+        services.drainEventLoop = [](Clock::Duration) {};
+        client = std::make_unique<FreeBudsClient>(bluetooth.environment(), std::move(services));
+        QObject::connect(client.get(), &FreeBudsClient::changed, [this] { ++changes; });
+        return *client;
+    }
+
+    /// Starts the client and runs until the first read round is done.
+    FreeBudsClient& connected() {
+        make().start();
+        clock.advance(std::chrono::seconds(3));
+        return *client;
+    }
+
+    void enableLog() { settings->setValue(DiagnosticLog::defaultsKey, true); }
+    /// Log lines without their time stamps, for one category ("" for all).
+    QStringList logLines(const QString& category = {}) const {
+        QStringList out;
+        for (const QString& line : DiagnosticLog::contents().split('\n', Qt::SkipEmptyParts)) {
+            const QString rest = line.mid(24);
+            if (category.isEmpty() || rest.startsWith(QLatin1Char('[') + category + "] ")) {
+                out << (category.isEmpty() ? rest : rest.mid(category.size() + 3));
+            }
+        }
+        return out;
+    }
+
+    QTemporaryDir folder;
+    VirtualClock clock;
+    EmulatedEarbuds earbuds;
+    FakeBluetooth bluetooth;
+    std::shared_ptr<MemorySettingsStore> settings;
+    std::unique_ptr<FreeBudsClient> client;
+    int changes = 0;
+};
+
+} // namespace tavelin::test
