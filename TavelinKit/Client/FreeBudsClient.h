@@ -221,6 +221,9 @@ private:
     struct Waiting {
         std::uint64_t token = 0;
         std::shared_ptr<PendingAnswer> answer;
+        /// For the ids shared by several features or pinch slots: the item 1 an answer must
+        /// carry to be this request's answer.
+        std::optional<Bytes> mustMatchItem1;
     };
 
     template <typename T> void publish(T& field, T value) {

@@ -37,7 +37,13 @@ QCoro::Task<RequestResult> FreeBudsClient::request(HuaweiPacket packet, Clock::D
     logPacket("TX", packet);
     const std::uint64_t token = ++tokenCounter_;
     auto answerSlot = std::make_shared<PendingAnswer>();
-    pending_[command] = Waiting{token, answerSlot};
+    std::optional<Bytes> mustMatch;
+    if (command == CommandID::feature || command == CommandID::pinch) {
+        // One id serves several features or slots: a report about another one must not
+        // confirm this request.
+        mustMatch = packet.value(1).value_or(Bytes{});
+    }
+    pending_[command] = Waiting{token, answerSlot, std::move(mustMatch)};
 
     // The transport may answer, close or be dropped while we are inside send: keep it.
     const auto transport = transport_;
@@ -69,6 +75,10 @@ void FreeBudsClient::answer(const HuaweiPacket& packet) {
     const auto it = pending_.find(packet.command);
     if (it == pending_.end()) {
         return;
+    }
+    if (it->second.mustMatchItem1 &&
+        packet.value(1).value_or(Bytes{}) != *it->second.mustMatchItem1) {
+        return; // applied to the state, but it answers another feature or slot
     }
     auto slot = it->second.answer;
     pending_.erase(it);

@@ -343,3 +343,34 @@ TEST(ClientRequests, ReadRoundRetriesOnceAndGoesOn) {
     h.clock.advance(5s);
     EXPECT_FALSE(h.client->activeRound().has_value());
 }
+
+TEST(ClientRequests, SharedIdsAnswerOnlyTheirOwnFeatureOrSlot) {
+    ClientHarness h;
+    auto& client = h.connected();
+    h.earbuds.setIgnored(CommandID::feature);
+    auto spatial =
+        launch(client.request(HuaweiPacket::write(CommandID::feature, {{1, {24}}, {2, {}}})));
+
+    // A report about another feature is applied, but answers nothing.
+    h.earbuds.sendPacket(HuaweiPacket::write(CommandID::feature, {{1, {11}}, {2, {1}}}));
+    h.clock.runDue();
+    EXPECT_EQ(client.toggles().headControl, true);
+    EXPECT_FALSE(spatial->has_value());
+
+    h.earbuds.sendPacket(HuaweiPacket::write(CommandID::feature, {{1, {24}}, {2, {2}}}));
+    h.clock.runDue();
+    ASSERT_TRUE(spatial->has_value());
+    EXPECT_TRUE((*spatial)->ok());
+    EXPECT_EQ(client.spatialAudio(), SpatialAudio::fixed);
+
+    // The same for the pinch slots: a report for another kind leaves the read waiting.
+    h.earbuds.setIgnored(CommandID::pinch);
+    auto twice =
+        launch(client.request(HuaweiPacket::write(CommandID::pinch, {{1, {1}}, {2, {2}}})));
+    h.earbuds.sendPacket(HuaweiPacket::write(CommandID::pinch, {{1, {0}}, {2, {2}}, {3, {4}}}));
+    h.clock.runDue();
+    EXPECT_FALSE(twice->has_value());
+    h.clock.advance(2s);
+    ASSERT_TRUE(twice->has_value());
+    EXPECT_TRUE((*twice)->error().is(ClientError::timeout));
+}
