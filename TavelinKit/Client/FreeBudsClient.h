@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Client/ActiveTimedPlan.h"
 #ifndef Q_MOC_RUN
 #include "Client/RequestResult.h"
 #endif
+#include "Client/SettingRow.h"
 #include "Client/TaskSlot.h"
+#include "Client/TavelinAction.h"
+#include "Link/ANCMode.h"
 #include "Link/ANCState.h"
 #include "Link/BatteryState.h"
 #include "Link/BluetoothEnvironment.h"
@@ -12,6 +16,7 @@
 #include "Link/ControlTransport.h"
 #include "Link/CustomEqualizer.h"
 #include "Link/DeviceInfo.h"
+#include "Link/EqualizerPreset.h"
 #include "Link/FitTestCollector.h"
 #include "Link/FitTestState.h"
 #include "Link/GestureSettings.h"
@@ -125,6 +130,7 @@ public:
     bool bringingAudio() const { return bringingAudio_; }
     const FitTestState& fitTest() const { return fitTest_; }
     std::optional<Side> findingSide() const { return findingSide_; }
+    const std::optional<ActiveTimedPlan>& timedPlan() const { return timedPlan_; }
 
     // ---- Readable from outside ----
     int noAnswerEpisodes() const { return noAnswerEpisodes_; }
@@ -143,6 +149,10 @@ public:
     std::optional<QString> macIDOverride;
     BatteryHistory& batteryHistory() { return *batteryHistory_; }
     UsageStats& usageStats() { return *usageStats_; }
+    /// Replaces the pause of the computer's media at the end of a sleep plan.
+    std::function<QCoro::Task<>()> planPause;
+    /// Asks the user once to let the program press media keys; nothing by default.
+    std::function<void()> promptForPlaybackControl;
 
     // ---- Connection state machine ----
     Q_INVOKABLE void start();
@@ -186,6 +196,52 @@ public:
 
     /// Writes "TX"/"RX" packet lines to the core log.
     static void logPacket(const char* direction, const HuaweiPacket& packet);
+
+    // ---- Settings: each publishes the new value at once, writes it and reads it back; when
+    // the earbuds do not confirm it the previous value comes back with a message ----
+    /// Also ends a running timed plan, unless the plan itself changes the mode.
+    void setANCMode(ANCMode mode);
+    void setCancellationLevel(CancellationLevel level);
+    void setAwarenessLevel(AwarenessLevel level);
+    /// Clamped into 0 to 10.
+    void setAdaptiveIntensity(int value);
+    void setSpatialAudio(SpatialAudio value);
+    Q_INVOKABLE void setAdaptiveVolume(bool on);
+    Q_INVOKABLE void setConversationAwareness(bool on);
+    Q_INVOKABLE void setSingleEarbudANC(bool on);
+    Q_INVOKABLE void setHeadControl(bool on);
+    void setEqualizer(EqualizerPreset preset);
+    Q_INVOKABLE void setAutoPause(bool on);
+    /// Asks for the permission to press media keys, at most once per run.
+    void askForPlaybackControlIfNeeded();
+    Q_INVOKABLE void setLowLatency(bool on);
+    void setSoundPreference(SoundPreference value);
+    Q_INVOKABLE void setCaseTone(bool on);
+    /// Does nothing until the earbuds have sent their case options.
+    Q_INVOKABLE void setCaseOpeningTone(bool on);
+    void setPinch(const PinchSlot& slot, std::int8_t code);
+    void setPinchHold(Side side, std::int8_t code);
+    void setDoubleTap(std::int8_t code);
+    void setDoubleTapInCall(std::int8_t code);
+    void setTripleTap(Side side, std::int8_t code);
+    void setHold(Side side, std::int8_t code);
+    void setANCCycle(std::int8_t code);
+    void setSwipe(std::int8_t code);
+
+    // ---- Find sound ----
+    /// Plays the loud find sound on one earbud for up to 30 s; false when it was not started
+    /// (not connected, an earbud in an ear or not known yet to be out, or the send failed).
+    bool findEarbud(Side side);
+    Q_INVOKABLE void stopFindingEarbud();
+
+    // ---- Timed plans ----
+    void startTimedPlan(TimedPlan plan);
+    /// Ends the running plan without its end action.
+    Q_INVOKABLE void cancelTimedPlan();
+
+    // ---- Actions from URLs, desktop actions and the hot key ----
+    void perform(TavelinAction action);
+    Q_INVOKABLE void bringAudioToThisMac();
 
 signals:
     void changed();
@@ -284,7 +340,22 @@ private:
     void forgetPause();
     void handleWearChange();
     void restoreEqualizerAfterPreview();
-    void stopFindingEarbud();
+    QCoro::Task<> pauseMacSoundForSleep();
+
+    // Setters
+    static const SettingRow& settingRow(EarbudSetting setting);
+    /// Publishes the value and returns the revert of the setting's rule.
+    Revert showSetting(EarbudSetting setting, const SettingTarget& target, int value);
+    /// The unconditional revert to `old`.
+    Revert putBack(EarbudSetting setting, const SettingTarget& target, std::optional<int> old);
+    /// Writes the value (already published) and reads it back.
+    void sendSetting(EarbudSetting setting, const SettingTarget& target, int value, Revert revert);
+    void applySetting(EarbudSetting setting, const SettingTarget& target, int value);
+    QCoro::Task<> runCaseOpeningTone(bool on, std::optional<bool> old);
+
+    // Find sound and timed plans
+    QCoro::Task<> stopFindingLater(std::uint64_t generation);
+    QCoro::Task<> runTimedPlan(ActiveTimedPlan active, std::uint64_t generation);
 
     // ---- Fields ----
     std::shared_ptr<char> lifetime_ = std::make_shared<char>();
@@ -349,6 +420,13 @@ private:
 
     TaskSlot deviceRefreshTask_;
     TaskSlot findTask_;
+    TaskSlot planTask_;
+    std::optional<ActiveTimedPlan> timedPlan_;
+    bool applyingPlan_ = false;
+    bool askedForAccessibility_ = false;
+    /// A wear report has been handled since the channel opened: until then the published
+    /// wear state only says what was known before, not where the earbuds are.
+    bool wearKnownSinceOpen_ = false;
     std::map<QString, QString> deviceAliases_;
     mutable std::optional<std::optional<QString>> thisMacID_;
 

@@ -220,6 +220,7 @@ void FreeBudsClient::openOutcome(const std::shared_ptr<ControlTransport>& t,
     publish(lastError_, std::optional<QString>());
     lastReceived_ = now();
     receivedSinceOpen_ = false;
+    wearKnownSinceOpen_ = false;
     if (silentAttempts_ == 0) {
         setStatus(Status::connected);
     }
@@ -350,6 +351,7 @@ void FreeBudsClient::tearDown() {
     isOpening_ = false;
     openStartedAt_.reset();
     decoder_.reset();
+    wearKnownSinceOpen_ = false;
     // An interrupted equalizer preview is put back by the next read round.
     failAllPending();
     if (findingSide_) {

@@ -19,6 +19,7 @@ void FreeBudsClient::pollWear() {
 }
 
 void FreeBudsClient::applyWear(const HuaweiPacket& packet) {
+    wearKnownSinceOpen_ = true;
     WearState next = wear_;
     next.update(packet);
     if (next == wear_ && wearSeen_) {
@@ -49,6 +50,10 @@ void FreeBudsClient::countUsage() {}
 void FreeBudsClient::runCallRules() {}
 void FreeBudsClient::handleWearChange() {}
 
+QCoro::Task<> FreeBudsClient::pauseMacSoundForSleep() {
+    co_return;
+}
+
 void FreeBudsClient::forgetPause() {
     wearSeen_ = false;
     macIsStreaming_.reset();
@@ -61,16 +66,9 @@ void FreeBudsClient::forgetPause() {
     }
 }
 
-// Equalizer previews, the find sound and the fit test come with the features.
+// Equalizer previews, bringing the audio here and the fit test come with the features.
 void FreeBudsClient::restoreEqualizerAfterPreview() {}
-
-void FreeBudsClient::stopFindingEarbud() {
-    if (!findingSide_) {
-        return;
-    }
-    findTask_.cancel();
-    publish(findingSide_, std::optional<Side>());
-}
+void FreeBudsClient::bringAudioToThisMac() {}
 
 void FreeBudsClient::applyFitResult(const HuaweiPacket& /*packet*/) {}
 

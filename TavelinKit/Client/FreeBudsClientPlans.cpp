@@ -1,0 +1,64 @@
+#include "Client/FreeBudsClient.h"
+
+#include "Records/DiagnosticLog.h"
+#include "Records/LogFormat.h"
+
+namespace tavelin {
+
+void FreeBudsClient::startTimedPlan(TimedPlan plan) {
+    if (status_ != Status::connected) {
+        return;
+    }
+    cancelTimedPlan();
+    if (plan == TimedPlan::focus) {
+        applyingPlan_ = true;
+        setANCMode(ANCMode::cancellation);
+        applyingPlan_ = false;
+    }
+    const ActiveTimedPlan active{plan, clock_.wallNow() + duration(plan)};
+    publish(timedPlan_, std::optional(active));
+    DiagnosticLog::write(QStringLiteral("plan"), [&] {
+        return name(plan) + QStringLiteral(" started, ends ") + LogFormat::utcTime(active.endsAt);
+    });
+    runTimedPlan(active, planTask_.start());
+}
+
+void FreeBudsClient::cancelTimedPlan() {
+    planTask_.cancel();
+    if (timedPlan_) {
+        DiagnosticLog::write(QStringLiteral("plan"), [] { return QStringLiteral("cancelled"); });
+    }
+    publish(timedPlan_, std::optional<ActiveTimedPlan>());
+}
+
+QCoro::Task<> FreeBudsClient::runTimedPlan(ActiveTimedPlan active, std::uint64_t generation) {
+    const auto g = guard();
+    const bool elapsed = co_await clock_.sleep(duration(active.plan));
+    // A newer plan, a cancel or a mode the user chose has taken over; the end time in the
+    // comparison also tells this plan from a newer one of the same kind.
+    if (!elapsed || gone(g) || !planTask_.isCurrent(generation) || timedPlan_ != active) {
+        co_return;
+    }
+    planTask_.finished(generation);
+    publish(timedPlan_, std::optional<ActiveTimedPlan>());
+    if (status_ != Status::connected) {
+        co_return;
+    }
+    applyingPlan_ = true;
+    setANCMode(active.plan == TimedPlan::focus ? ANCMode::awareness : ANCMode::off);
+    applyingPlan_ = false;
+    if (active.plan == TimedPlan::sleep) {
+        if (planPause) {
+            co_await planPause();
+        } else {
+            co_await pauseMacSoundForSleep();
+        }
+        if (gone(g)) {
+            co_return; // shut down meanwhile
+        }
+    }
+    DiagnosticLog::write(QStringLiteral("plan"),
+                         [&] { return name(active.plan) + QStringLiteral(" ended"); });
+}
+
+} // namespace tavelin
