@@ -214,7 +214,13 @@ TEST_F(EmulatedEarbudsTest, WritesChangeTheStateAndAreAcknowledged) {
         const auto acks = exchange(c.write);
         EXPECT_TRUE(c.applied(earbuds.state()));
         ASSERT_EQ(acks.size(), 1u);
-        EXPECT_EQ(acks[0], HuaweiPacket(c.write.command, {}));
+        if (c.write.command == CommandID::feature) {
+            // Feature writes are acknowledged with the feature and its value.
+            EXPECT_EQ(acks[0].value(1), c.write.value(1));
+            EXPECT_TRUE(acks[0].value(2).has_value());
+        } else {
+            EXPECT_EQ(acks[0], HuaweiPacket(c.write.command, {}));
+        }
     }
 
     // The status form of the acknowledgement, and the read-back of a written value.

@@ -566,6 +566,13 @@ std::optional<std::vector<HuaweiPacket>> respond(EarbudState& state, const Huawe
         }
     }
     if (applyWrite(state, packet)) {
+        if (packet.command == CommandID::feature) {
+            // A feature write is acknowledged like a read of that feature: it names the
+            // feature and its value now.
+            const Bytes item = packet.value(1).value_or(Bytes{});
+            const std::uint8_t code = item.empty() ? 0 : item.front();
+            return std::vector<HuaweiPacket>{feature(state, code)};
+        }
         return std::vector<HuaweiPacket>{acknowledgement(packet.command, ack)};
     }
     return std::nullopt;
