@@ -1,0 +1,185 @@
+#include "Platform/XTestMediaKey.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <poll.h>
+
+using namespace tavelin;
+
+namespace {
+
+constexpr xcb_keysym_t audioPlayKeysym = 0x1008FF14; // XF86XK_AudioPlay
+
+/// An X server of the test's own. -displayfd prints the display number once the server
+/// accepts connections.
+class VirtualDisplay {
+public:
+    ~VirtualDisplay() {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.kill();
+            server_.waitForFinished(5000);
+        }
+    }
+
+    QString start(const QStringList& extraArguments = {}) {
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start(QStringLiteral("Xvfb"),
+                      QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                  QStringLiteral("-screen"), QStringLiteral("0"),
+                                  QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                                  QStringLiteral("tcp"), QStringLiteral("-noreset")} +
+                          extraArguments);
+        if (!server_.waitForStarted(5000)) {
+            return QStringLiteral("Xvfb did not start");
+        }
+        const QDeadlineTimer deadline(10000);
+        while (!server_.canReadLine()) {
+            if (deadline.hasExpired() || !server_.waitForReadyRead(int(deadline.remainingTime()))) {
+                return QStringLiteral("Xvfb printed no display number");
+            }
+        }
+        name_ = ":" + server_.readLine().trimmed();
+        return {};
+    }
+
+    QByteArray name() const { return name_; }
+
+private:
+    QProcess server_;
+    QByteArray name_;
+};
+
+struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+/// A client that grabs XF86AudioPlay on the root window, as a media player's key listener
+/// would, and collects the key events that reach it.
+class KeyListener {
+public:
+    QString start(const QByteArray& display) {
+        connection_.reset(xcb_connect(display.constData(), nullptr));
+        if (xcb_connection_has_error(connection_.get()) != 0) {
+            return QStringLiteral("cannot connect to the display");
+        }
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_.get());
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, audioPlayKeysym);
+        if (codes != nullptr && codes[0] != XCB_NO_SYMBOL) {
+            keycode_ = codes[0];
+        }
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+        if (keycode_ == 0) {
+            return QStringLiteral("the keyboard map has no XF86AudioPlay");
+        }
+        const xcb_window_t root =
+            xcb_setup_roots_iterator(xcb_get_setup(connection_.get())).data->root;
+        xcb_generic_error_t* error = xcb_request_check(
+            connection_.get(),
+            xcb_grab_key_checked(connection_.get(), 1, root, XCB_MOD_MASK_ANY, keycode_,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr ? QString() : QStringLiteral("cannot grab XF86AudioPlay");
+    }
+
+    xcb_keycode_t keycode() const { return keycode_; }
+
+    struct Event {
+        uint8_t type;
+        bool synthetic;
+        xcb_keycode_t detail;
+    };
+
+    /// Waits up to `limitMs` for `count` key events, then takes whatever else has arrived by
+    /// a round trip to the server.
+    std::vector<Event> collect(size_t count, int limitMs = 5000) {
+        std::vector<Event> events;
+        const QDeadlineTimer deadline(limitMs);
+        while (events.size() < count && !deadline.hasExpired()) {
+            if (!take(events)) {
+                pollfd descriptor{xcb_get_file_descriptor(connection_.get()), POLLIN, 0};
+                ::poll(&descriptor, 1, int(deadline.remainingTime()));
+            }
+        }
+        std::free(xcb_get_input_focus_reply(connection_.get(),
+                                            xcb_get_input_focus(connection_.get()), nullptr));
+        while (take(events)) {
+        }
+        return events;
+    }
+
+private:
+    bool take(std::vector<Event>& events) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection_.get());
+        if (event == nullptr) {
+            return false;
+        }
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+            events.push_back({type, (event->response_type & 0x80) != 0, key->detail});
+        }
+        std::free(event);
+        return true;
+    }
+
+    std::unique_ptr<xcb_connection_t, Disconnect> connection_;
+    xcb_keycode_t keycode_ = 0;
+};
+
+class XTestMediaKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            GTEST_SKIP() << "Xvfb (package xvfb) is not installed";
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(XTestMediaKeyTest, PressesAndReleasesThePlayKeyOnce) {
+    VirtualDisplay display;
+    const QString started = display.start();
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    KeyListener listener;
+    const QString listening = listener.start(display.name());
+    ASSERT_TRUE(listening.isEmpty()) << listening.toStdString();
+
+    EXPECT_TRUE(XTestMediaKey::isAvailable(display.name()));
+    EXPECT_TRUE(XTestMediaKey::sendPlayPause(display.name()));
+
+    const std::vector<KeyListener::Event> events = listener.collect(2);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, XCB_KEY_PRESS);
+    EXPECT_EQ(events[1].type, XCB_KEY_RELEASE);
+    for (const KeyListener::Event& event : events) {
+        EXPECT_EQ(event.detail, listener.keycode());
+        EXPECT_FALSE(event.synthetic) << "arrives as a real key event";
+    }
+}
+
+TEST_F(XTestMediaKeyTest, NotAvailableWithoutADisplayOrWithoutXTest) {
+    VirtualDisplay display;
+    const QString started = display.start({QStringLiteral("-extension"), QStringLiteral("XTEST")});
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    EXPECT_FALSE(XTestMediaKey::isAvailable(display.name()));
+    EXPECT_FALSE(XTestMediaKey::sendPlayPause(display.name()));
+
+    // A display that no server serves.
+    EXPECT_FALSE(XTestMediaKey::isAvailable(QByteArrayLiteral(":4095")));
+    EXPECT_FALSE(XTestMediaKey::sendPlayPause(QByteArrayLiteral(":4095")));
+}
