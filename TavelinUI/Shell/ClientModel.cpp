@@ -1,0 +1,370 @@
+#include "Shell/ClientModel.h"
+
+#include "Support/OptionalVariant.h"
+
+#include <QDateTime>
+#include <QQmlEngine>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+#include <vector>
+
+namespace tavelin {
+
+namespace {
+
+constexpr const char* engineSlot = "tavelinClientModel";
+
+/// What a client publishes before it has done anything; read while the model has none.
+struct StartState {
+    FreeBudsClient::Status status() const { return FreeBudsClient::Status::noDevice; }
+    QString deviceName() const { return {}; }
+    std::optional<Clock::WallTime> lastConnectedAt() const { return std::nullopt; }
+    std::optional<Clock::WallTime> lastDisconnectedAt() const { return std::nullopt; }
+    std::vector<PairedDevice> candidates() const { return {}; }
+    std::optional<QString> selectedAddress() const { return std::nullopt; }
+    BatteryState battery() const { return {}; }
+    ANCState anc() const { return {}; }
+    DeviceInfo info() const { return {}; }
+    GestureSettings gestures() const { return {}; }
+    std::optional<bool> inEar() const { return std::nullopt; }
+    std::optional<bool> autoPause() const { return std::nullopt; }
+    std::optional<bool> lowLatency() const { return std::nullopt; }
+    std::optional<SoundPreference> soundPreference() const { return std::nullopt; }
+    std::optional<SpatialAudio> spatialAudio() const { return std::nullopt; }
+    std::optional<int> equalizer() const { return std::nullopt; }
+    std::optional<std::vector<int>> offeredPresets() const { return std::nullopt; }
+    ToggleState toggles() const { return {}; }
+    std::vector<ConnectedDevice> devices() const { return {}; }
+    std::optional<bool> multiConnect() const { return std::nullopt; }
+    std::optional<int> earbudVolume() const { return std::nullopt; }
+    std::vector<CustomEqualizer> customEqualizers() const { return {}; }
+    WearState wear() const { return {}; }
+    bool canControlMacPlayback() const { return false; }
+    std::optional<bool> caseTone() const { return std::nullopt; }
+    bool caseToneChangeable() const { return false; }
+    std::optional<bool> caseOpeningTone() const { return std::nullopt; }
+    std::optional<QString> lastError() const { return std::nullopt; }
+    std::optional<BluetoothProblem> bluetoothProblem() const { return std::nullopt; }
+    bool bringingAudio() const { return false; }
+    FitTestState fitTest() const { return FitTestState::idle(); }
+    std::optional<Side> findingSide() const { return std::nullopt; }
+};
+
+QVariant dateVariant(const std::optional<Clock::WallTime>& time) {
+    if (!time) {
+        return {};
+    }
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(time->time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms);
+}
+
+template <typename E> QVariant codeVariant(const std::optional<E>& value) {
+    return value ? QVariant(code(*value)) : QVariant();
+}
+
+template <typename E> QVariant nameVariant(const std::optional<E>& value) {
+    return value ? QVariant(name(*value)) : QVariant();
+}
+
+template <typename T> QVariant gadgetList(const std::vector<T>& items) {
+    QVariantList list;
+    list.reserve(static_cast<qsizetype>(items.size()));
+    for (const T& item : items) {
+        list << QVariant::fromValue(item);
+    }
+    return list;
+}
+
+QVariant candidateList(const std::vector<PairedDevice>& devices) {
+    QVariantList list;
+    for (const PairedDevice& device : devices) {
+        list << QVariantMap{{QStringLiteral("address"), device.address},
+                            {QStringLiteral("name"), device.name},
+                            {QStringLiteral("isConnected"), device.isConnected}};
+    }
+    return list;
+}
+
+QVariant byteVariant(const std::optional<std::int8_t>& value) {
+    return value ? QVariant(static_cast<int>(*value)) : QVariant();
+}
+
+/// The gesture table: `pinch` lists the reported slots in the client's read order as
+/// {kind, inCall, code}; every other field is a code or undefined.
+QVariant gestureMap(const GestureSettings& g) {
+    QVariantList pinch;
+    for (const PinchSlot& slot : FreeBudsClient::pinchSlots()) {
+        const auto found = g.pinch.find(slot);
+        if (found != g.pinch.end()) {
+            pinch << QVariantMap{{QStringLiteral("kind"), static_cast<int>(code(slot.kind))},
+                                 {QStringLiteral("inCall"), slot.inCall},
+                                 {QStringLiteral("code"), static_cast<int>(found->second)}};
+        }
+    }
+    return QVariantMap{
+        {QStringLiteral("pinch"), pinch},
+        {QStringLiteral("pinchHoldLeft"), byteVariant(g.pinchHoldLeft)},
+        {QStringLiteral("pinchHoldRight"), byteVariant(g.pinchHoldRight)},
+        {QStringLiteral("doubleTap"), byteVariant(g.doubleTap)},
+        {QStringLiteral("doubleTapInCall"), byteVariant(g.doubleTapInCall)},
+        {QStringLiteral("tripleTapLeft"), byteVariant(g.tripleTapLeft)},
+        {QStringLiteral("tripleTapRight"), byteVariant(g.tripleTapRight)},
+        {QStringLiteral("holdLeft"), byteVariant(g.holdLeft)},
+        {QStringLiteral("holdRight"), byteVariant(g.holdRight)},
+        {QStringLiteral("ancCycle"), byteVariant(g.ancCycle)},
+        {QStringLiteral("swipe"), byteVariant(g.swipe)},
+    };
+}
+
+QVariant presetList(const std::optional<std::vector<int>>& presets) {
+    if (!presets) {
+        return {};
+    }
+    QVariantList list;
+    for (const int id : *presets) {
+        list << id;
+    }
+    return list;
+}
+
+} // namespace
+
+template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field field) {
+    switch (field) {
+    case Field::status:
+        return name(s.status());
+    case Field::deviceName:
+        return s.deviceName();
+    case Field::lastConnectedAt:
+        return dateVariant(s.lastConnectedAt());
+    case Field::lastDisconnectedAt:
+        return dateVariant(s.lastDisconnectedAt());
+    case Field::candidates:
+        return candidateList(s.candidates());
+    case Field::selectedAddress:
+        return optionalVariant(s.selectedAddress());
+    case Field::battery:
+        return QVariant::fromValue(s.battery());
+    case Field::anc:
+        return QVariant::fromValue(s.anc());
+    case Field::info:
+        return QVariant::fromValue(s.info());
+    case Field::gestures:
+        return gestureMap(s.gestures());
+    case Field::inEar:
+        return optionalVariant(s.inEar());
+    case Field::autoPause:
+        return optionalVariant(s.autoPause());
+    case Field::lowLatency:
+        return optionalVariant(s.lowLatency());
+    case Field::soundPreference:
+        return codeVariant(s.soundPreference());
+    case Field::spatialAudio:
+        return codeVariant(s.spatialAudio());
+    case Field::equalizer:
+        return optionalVariant(s.equalizer());
+    case Field::offeredPresets:
+        return presetList(s.offeredPresets());
+    case Field::toggles:
+        return QVariant::fromValue(s.toggles());
+    case Field::devices:
+        return gadgetList(s.devices());
+    case Field::multiConnect:
+        return optionalVariant(s.multiConnect());
+    case Field::earbudVolume:
+        return optionalVariant(s.earbudVolume());
+    case Field::customEqualizers:
+        return gadgetList(s.customEqualizers());
+    case Field::wear:
+        return QVariant::fromValue(s.wear());
+    case Field::canControlMacPlayback:
+        return s.canControlMacPlayback();
+    case Field::caseTone:
+        return optionalVariant(s.caseTone());
+    case Field::caseToneChangeable:
+        return s.caseToneChangeable();
+    case Field::caseOpeningTone:
+        return optionalVariant(s.caseOpeningTone());
+    case Field::lastError:
+        return optionalVariant(s.lastError());
+    case Field::bluetoothProblem:
+        return nameVariant(s.bluetoothProblem());
+    case Field::bringingAudio:
+        return s.bringingAudio();
+    case Field::fitTest:
+        return QVariant::fromValue(s.fitTest());
+    case Field::findingSide:
+        return nameVariant(s.findingSide());
+    case Field::count:
+        break;
+    }
+    return {};
+}
+
+namespace {
+
+/// Two published values are the same when their types and values are.
+bool same(const QVariant& a, const QVariant& b) {
+    return a.metaType() == b.metaType() && a == b;
+}
+
+} // namespace
+
+ClientModel::ClientModel(FreeBudsClient* client, QObject* parent) : QObject(parent) {
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        values_[i] = read(static_cast<Field>(i));
+    }
+    setClient(client);
+}
+
+ClientModel* ClientModel::create(QQmlEngine* engine, QJSEngine* /*scriptEngine*/) {
+    ClientModel* model = forEngine(engine);
+    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
+    return model;
+}
+
+ClientModel* ClientModel::forEngine(QQmlEngine* engine) {
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    auto* model = qobject_cast<ClientModel*>(engine->property(engineSlot).value<QObject*>());
+    if (model == nullptr) {
+        model = new ClientModel(nullptr, engine);
+        setForEngine(engine, model);
+    }
+    return model;
+}
+
+void ClientModel::setForEngine(QQmlEngine* engine, ClientModel* model) {
+    engine->setProperty(engineSlot, QVariant::fromValue<QObject*>(model));
+}
+
+void ClientModel::setClient(FreeBudsClient* client) {
+    disconnect(changedConnection_);
+    disconnect(destroyedConnection_);
+    client_ = client;
+    if (client != nullptr) {
+        changedConnection_ = connect(client, &FreeBudsClient::changed, this, &ClientModel::reload);
+        // Going away counts as a change back to the start values.
+        destroyedConnection_ =
+            connect(client, &QObject::destroyed, this, &ClientModel::reload, Qt::QueuedConnection);
+    }
+    reload();
+}
+
+QVariant ClientModel::read(Field field) const {
+    if (client_) {
+        return readFrom(*client_, field);
+    }
+    return readFrom(StartState{}, field);
+}
+
+void ClientModel::reload() {
+    using Signal = void (ClientModel::*)();
+    static constexpr std::array<Signal, fieldCount> signalOf{
+        &ClientModel::statusChanged,
+        &ClientModel::deviceNameChanged,
+        &ClientModel::lastConnectedAtChanged,
+        &ClientModel::lastDisconnectedAtChanged,
+        &ClientModel::candidatesChanged,
+        &ClientModel::selectedAddressChanged,
+        &ClientModel::batteryChanged,
+        &ClientModel::ancChanged,
+        &ClientModel::infoChanged,
+        &ClientModel::gesturesChanged,
+        &ClientModel::inEarChanged,
+        &ClientModel::autoPauseChanged,
+        &ClientModel::lowLatencyChanged,
+        &ClientModel::soundPreferenceChanged,
+        &ClientModel::spatialAudioChanged,
+        &ClientModel::equalizerChanged,
+        &ClientModel::offeredPresetsChanged,
+        &ClientModel::togglesChanged,
+        &ClientModel::devicesChanged,
+        &ClientModel::multiConnectChanged,
+        &ClientModel::earbudVolumeChanged,
+        &ClientModel::customEqualizersChanged,
+        &ClientModel::wearChanged,
+        &ClientModel::canControlMacPlaybackChanged,
+        &ClientModel::caseToneChanged,
+        &ClientModel::caseToneChangeableChanged,
+        &ClientModel::caseOpeningToneChanged,
+        &ClientModel::lastErrorChanged,
+        &ClientModel::bluetoothProblemChanged,
+        &ClientModel::bringingAudioChanged,
+        &ClientModel::fitTestChanged,
+        &ClientModel::findingSideChanged,
+    };
+    std::array<bool, fieldCount> changed{};
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        QVariant next = read(static_cast<Field>(i));
+        if (!same(next, values_[i])) {
+            values_[i] = std::move(next);
+            changed[i] = true;
+        }
+    }
+    // Signalled after every field is current, so a handler reads a consistent state.
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        if (changed[i]) {
+            (this->*signalOf[i])();
+        }
+    }
+}
+
+QVariant ClientModel::pinchCode(int kind, bool inCall) const {
+    if (!client_) {
+        return {};
+    }
+    const std::optional<PinchKind> pinchKind = fromCode<PinchKind>(kind);
+    if (!pinchKind) {
+        return {};
+    }
+    const auto& table = client_->gestures().pinch;
+    const auto found = table.find(PinchSlot{*pinchKind, inCall});
+    return found != table.end() ? QVariant(static_cast<int>(found->second)) : QVariant();
+}
+
+void ClientModel::start() {
+    if (client_) {
+        client_->start();
+    }
+}
+
+void ClientModel::connectToMac() {
+    if (client_) {
+        client_->connectToMac();
+    }
+}
+
+void ClientModel::retryNow() {
+    if (client_) {
+        client_->retryNow();
+    }
+}
+
+void ClientModel::selectDevice(const QString& address) {
+    if (client_) {
+        client_->selectDevice(address);
+    }
+}
+
+void ClientModel::refresh() {
+    if (client_) {
+        client_->refresh();
+    }
+}
+
+void ClientModel::refreshForPanel() {
+    if (client_) {
+        client_->refreshForPanel();
+    }
+}
+
+// ---- Settings and features ----
+// The invokables that forward to the client's setters go here, beside the declarations in
+// the header's section of the same name.
+
+} // namespace tavelin

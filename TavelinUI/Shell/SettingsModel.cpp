@@ -1,0 +1,64 @@
+#include "Shell/SettingsModel.h"
+
+#include <QQmlEngine>
+
+namespace tavelin {
+
+namespace {
+constexpr const char* engineSlot = "tavelinSettingsModel";
+} // namespace
+
+SettingsModel::SettingsModel(std::shared_ptr<SettingsStore> store, QObject* parent)
+    : QObject(parent), store_(store ? std::move(store) : SettingsStore::standard()) {
+    connect(store_.get(), &SettingsStore::changed, this, &SettingsModel::changed);
+}
+
+SettingsModel* SettingsModel::create(QQmlEngine* engine, QJSEngine* /*scriptEngine*/) {
+    SettingsModel* model = forEngine(engine);
+    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
+    return model;
+}
+
+SettingsModel* SettingsModel::forEngine(QQmlEngine* engine) {
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    auto* model = qobject_cast<SettingsModel*>(engine->property(engineSlot).value<QObject*>());
+    if (model == nullptr) {
+        model = new SettingsModel({}, engine);
+        setForEngine(engine, model);
+    }
+    return model;
+}
+
+void SettingsModel::setForEngine(QQmlEngine* engine, SettingsModel* model) {
+    engine->setProperty(engineSlot, QVariant::fromValue<QObject*>(model));
+}
+
+QVariant SettingsModel::value(const QString& key, const QVariant& fallback) const {
+    if (!store_->contains(key)) {
+        return fallback;
+    }
+    switch (fallback.typeId()) {
+    case QMetaType::Bool:
+        return store_->boolValue(key, fallback.toBool());
+    case QMetaType::QString:
+        return store_->stringValue(key, fallback.toString());
+    default:
+        return store_->value(key, fallback);
+    }
+}
+
+void SettingsModel::setValue(const QString& key, const QVariant& value) {
+    store_->setValue(key, value);
+}
+
+void SettingsModel::remove(const QString& key) {
+    store_->remove(key);
+}
+
+bool SettingsModel::contains(const QString& key) const {
+    return store_->contains(key);
+}
+
+} // namespace tavelin

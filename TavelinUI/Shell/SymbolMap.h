@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavelin {
+
+/// The symbol names the views use (short descriptive names such as "earbuds", "ear.fill",
+/// "battery.100") and the icons of the Adwaita icon theme that stand for them. The icons
+/// are the theme's single-colour ("symbolic") SVG files, which the views tint.
+struct SymbolMap {
+    /// The icon theme the files come from.
+    static QString themeName() { return QStringLiteral("Adwaita"); }
+
+    /// Every symbol name that has an icon.
+    static QStringList names();
+
+    /// The icon's path inside the theme folder ("scalable/devices/audio-headphones-symbolic.svg"),
+    /// or nothing for an unknown name.
+    static std::optional<QString> iconPath(const QString& symbol);
+
+    /// The icon's file on this machine, found under the data folders (XDG_DATA_DIRS), or
+    /// nothing when the name is unknown or the icon theme is not installed.
+    static std::optional<QString> iconFile(const QString& symbol);
+};
+
+} // namespace tavelin

@@ -1,0 +1,37 @@
+#include "Shell/Theme.h"
+
+#include "Shell/Color.h"
+#include "Shell/Palette.h"
+#include "Shell/SymbolImageProvider.h"
+
+namespace tavelin {
+
+QStringList Theme::themes() const {
+    QStringList list;
+    for (const AppTheme theme : allAppThemes) {
+        list << rawValue(theme);
+    }
+    return list;
+}
+
+QColor Theme::good() const {
+    return Palette::good();
+}
+
+QColor Theme::color(const QString& hex) const {
+    return Color::fromHex(hex);
+}
+
+QString Theme::hexString(const QColor& color) const {
+    return Color::hexString(color);
+}
+
+QString Theme::symbolSource(const QString& symbol, const QColor& color) const {
+    return SymbolImageProvider::source(symbol, color);
+}
+
+ThemeStyle Theme::style(const QString& themeName, const QString& neonHex) const {
+    return ThemeStyle::make(appThemeOrDefault(themeName), Color::fromHex(neonHex));
+}
+
+} // namespace tavelin

@@ -1,0 +1,38 @@
+#include "Shell/ViewEngine.h"
+
+#include "Shell/ClientModel.h"
+#include "Shell/SettingsModel.h"
+#include "Shell/SymbolImageProvider.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+// Generated with the module. Referring to it links the module's type registrations into
+// every program that prepares an engine, so `import TavelinUI` needs no plugin to load.
+void qml_register_types_TavelinUI();
+
+namespace tavelin {
+
+void ViewEngine::prepare(QQmlEngine& engine, ClientModel* client, SettingsModel* settings) {
+    [[maybe_unused]] static void (*const registration)() = &qml_register_types_TavelinUI;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (engine.imageProvider(SymbolImageProvider::providerID) == nullptr) {
+        engine.addImageProvider(SymbolImageProvider::providerID, new SymbolImageProvider);
+    }
+    // The style is chosen once per process, before the first engine loads the controls.
+    static const bool styleChosen = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
+            QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        }
+        return true;
+    }();
+    Q_UNUSED(styleChosen);
+    if (client != nullptr) {
+        ClientModel::setForEngine(&engine, client);
+    }
+    if (settings != nullptr) {
+        SettingsModel::setForEngine(&engine, settings);
+    }
+}
+
+} // namespace tavelin

@@ -1,0 +1,6 @@
+import TavelinUI
+
+// The main action of a card or prompt.
+StyledButton {
+    accent: true
+}

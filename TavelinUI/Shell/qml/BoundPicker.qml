@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import TavelinUI
+
+// A drop-down list of options ({value, title}) that shows its owner's `selection` (nothing
+// chosen when no option has that value). A choice emits `select` with the option's value
+// and goes back to showing `selection`. Titles are shown as plain text.
+ComboBox {
+    id: control
+    required property var options
+    required property var selection
+    signal select(var value)
+
+    function indexOfValue(value) {
+        if (value === undefined || value === null)
+            return -1
+        for (let i = 0; i < options.length; ++i) {
+            if (options[i].value === value)
+                return i
+        }
+        return -1
+    }
+
+    readonly property int selectedIndex: indexOfValue(selection)
+
+    model: options
+    textRole: "title"
+    currentIndex: selectedIndex
+    displayText: selectedIndex >= 0 ? options[selectedIndex].title : ""
+
+    onActivated: (index) => {
+        currentIndex = Qt.binding(() => control.selectedIndex)
+        control.select(control.options[index].value)
+    }
+
+    // The style's arrow is an image that the software scene graph keeps after its window is
+    // gone; a symbol is painted instead.
+    indicator: Symbol {
+        x: control.mirrored ? 8 : control.width - width - 8
+        y: (control.height - height) / 2
+        name: "chevron.up.chevron.down"
+        size: 10
+        color: control.palette.buttonText
+    }
+
+    contentItem: PlainText {
+        leftPadding: 8
+        rightPadding: control.indicator ? control.indicator.width + 4 : 8
+        verticalAlignment: Text.AlignVCenter
+        text: control.displayText
+        color: control.palette.buttonText
+        elide: Text.ElideRight
+    }
+
+    delegate: ItemDelegate {
+        id: item
+        required property var modelData
+        required property int index
+        width: ListView.view ? ListView.view.width : implicitWidth
+        highlighted: control.highlightedIndex === index
+        // The style's arrow is an image that the software scene graph keeps after its window is
+    // gone; a symbol is painted instead.
+    indicator: Symbol {
+        x: control.mirrored ? 8 : control.width - width - 8
+        y: (control.height - height) / 2
+        name: "chevron.up.chevron.down"
+        size: 10
+        color: control.palette.buttonText
+    }
+
+    contentItem: PlainText {
+            text: item.modelData.title
+            color: item.highlighted ? item.palette.highlightedText : item.palette.text
+            elide: Text.ElideRight
+        }
+    }
+}

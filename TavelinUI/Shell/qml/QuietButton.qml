@@ -1,0 +1,6 @@
+import TavelinUI
+
+// A secondary action.
+StyledButton {
+    accent: false
+}
