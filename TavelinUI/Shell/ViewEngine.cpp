@@ -14,7 +14,10 @@ void qml_register_types_TavelinUI();
 namespace tavelin {
 
 void ViewEngine::prepare(QQmlEngine& engine, ClientModel* client, SettingsModel* settings) {
-    [[maybe_unused]] static void (*const registration)() = &qml_register_types_TavelinUI;
+    // Volatile, so an optimising build keeps the reference and the linker keeps the object
+    // file whose static initialiser registers the module.
+    void (*volatile registration)() = &qml_register_types_TavelinUI;
+    (void)registration;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     if (engine.imageProvider(SymbolImageProvider::providerID) == nullptr) {
         engine.addImageProvider(SymbolImageProvider::providerID, new SymbolImageProvider);
