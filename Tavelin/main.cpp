@@ -1,3 +1,4 @@
+#include "Automation/MacPlayback.h"
 #include "Client/FreeBudsClient.h"
 #include "Platform/BlueZEnvironment.h"
 #include "Platform/QSettingsStore.h"
@@ -23,12 +24,14 @@ int main(int argc, char* argv[]) {
                      &QCoreApplication::quit);
 
     SettingsStore::setStandard(std::make_shared<QSettingsStore>());
+    DiagnosticLog::setAccessibilityCheck(&MacPlayback::isTrusted);
 
     int status = 0;
     {
         SystemClock clock;
         FreeBudsClient::Services services;
         services.clock = &clock;
+        services.canControlPlayback = &MacPlayback::isTrusted;
         FreeBudsClient client(BlueZEnvironment::real(), std::move(services));
 
         client.start();

@@ -4,6 +4,13 @@
 #ifndef Q_MOC_RUN
 #include "Client/RequestResult.h"
 #endif
+#include "Automation/AudioSnapshot.h"
+#include "Automation/CallANCRule.h"
+#include "Automation/InputControl.h"
+#include "Automation/InputGuard.h"
+#include "Automation/MacPlayback.h"
+#include "Automation/PausedMedia.h"
+#include "Automation/PlaybackPolicy.h"
 #include "Client/SettingRow.h"
 #include "Client/TaskSlot.h"
 #include "Client/TavelinAction.h"
@@ -50,6 +57,9 @@
 Q_DECLARE_LOGGING_CATEGORY(lcClient)
 
 namespace tavelin {
+
+class Completion;
+class InterruptibleSleep;
 
 /// The one object that talks to the earbuds. It owns the control channel and its state
 /// machine, matches requests to answers, reads the whole device state after connecting and
@@ -139,6 +149,14 @@ public:
     std::size_t pendingCount() const { return pending_.size(); }
     bool hasTransport() const { return transport_ != nullptr; }
     const Bytes& caseOptionsBlock() const { return caseOptionsBlock_; }
+    const PlaybackPolicy& playbackPolicy() const { return playbackPolicy_; }
+    /// What the last automatic pause stopped; empty once resumed or forgotten.
+    const MacPlayback::PausedMedia& pausedMedia() const { return pausedMedia_; }
+    const InputGuard& inputGuard() const { return inputGuard_; }
+    const CallANCRule& callRule() const { return callRule_; }
+
+    /// The setting "resumeMusicOnReinsert": a stored Boolean as it is, anything else true.
+    bool resumeOnReinsert() const;
 
     /// The earbuds the user picked, stored under "selectedDeviceAddress".
     std::optional<QString> selectedAddress() const;
@@ -153,6 +171,16 @@ public:
     std::function<QCoro::Task<>()> planPause;
     /// Asks the user once to let the program press media keys; nothing by default.
     std::function<void()> promptForPlaybackControl;
+    /// One look at the computer's audio for the earbuds of this name; the wear decision, the
+    /// start of a pause and the resume's check take theirs here.
+    std::function<MacPlayback::AudioSnapshot(const QString& deviceName)> audioSnapshot =
+        &MacPlayback::realSnapshot;
+    /// The computer's audio inputs, for the microphone call rule.
+    InputControl inputControl = InputControl::real();
+    /// Whether a call is in progress, given the earbuds' name. By default: some application
+    /// records while the default output is the earbuds.
+    std::function<bool(const QString& earbudsName)> micActive = &FreeBudsClient::defaultMicActive;
+    static bool defaultMicActive(const QString& earbudsName);
 
     // ---- Connection state machine ----
     Q_INVOKABLE void start();
@@ -339,6 +367,17 @@ private:
     void runCallRules();
     void forgetPause();
     void handleWearChange();
+    void pauseMusic();
+    void resumeMusic();
+    void cancelResume();
+    QCoro::Task<> runPause(QStringList bundles, QString deviceName, bool allowKey,
+                           std::shared_ptr<Completion> done);
+    QCoro::Task<> runResume(std::uint64_t generation, std::shared_ptr<Completion> pause,
+                            std::shared_ptr<InterruptibleSleep> sleeper);
+    /// The earbuds' current word on this computer's audio, read through a weak reference.
+    std::function<std::optional<bool>()> earbudsStreaming() const;
+    /// The `music` of a fresh look at the audio.
+    QStringList playingBundles() const;
     void restoreEqualizerAfterPreview();
     QCoro::Task<> pauseMacSoundForSleep();
 
@@ -439,6 +478,21 @@ private:
     bool wearSeen_ = false;
     std::optional<Clock::WallTime> lastUsageTick_;
     std::optional<Clock::MonotonicTime> lastWearPoll_;
+
+    // Wear-driven pause and resume.
+    PlaybackPolicy playbackPolicy_;
+    MacPlayback::PausedMedia pausedMedia_;
+    /// The running or last pause task; a resume waits for it. Never cleared.
+    std::shared_ptr<Completion> pauseTask_;
+    TaskSlot resumeTask_;
+    /// Cuts the waits of the running resume task short when it is cancelled.
+    std::shared_ptr<InterruptibleSleep> resumeSleeper_;
+
+    // Call rules.
+    InputGuard inputGuard_;
+    /// The microphone rule ran with its setting on at the previous tick.
+    bool inputGuardActive_ = false;
+    CallANCRule callRule_;
 };
 
 QString name(FreeBudsClient::Status status);

@@ -128,7 +128,8 @@ void FreeBudsClient::tick() {
             tearDown();
         }
         forgetPause();
-        // Fresh call-rule records come with the call rules.
+        inputGuard_.reset();
+        callRule_.reset();
         setStatus(Status::disconnected);
     }
 }

@@ -2,6 +2,9 @@
 
 #include "Link/CommandID.h"
 #include "Records/DiagnosticLog.h"
+#include "Records/LogFormat.h"
+
+#include <cmath>
 
 namespace tavelin {
 
@@ -44,25 +47,87 @@ void FreeBudsClient::applyWear(const HuaweiPacket& packet) {
     handleWearChange();
 }
 
-// The pause and resume of the computer's media, the usage counting and the call rules hook
-// in here; until they exist these steps do nothing.
-void FreeBudsClient::countUsage() {}
-void FreeBudsClient::runCallRules() {}
-void FreeBudsClient::handleWearChange() {}
+bool FreeBudsClient::resumeOnReinsert() const {
+    return settings_->boolValue(resumeOnReinsertKey, true);
+}
 
-QCoro::Task<> FreeBudsClient::pauseMacSoundForSleep() {
-    co_return;
+void FreeBudsClient::handleWearChange() {
+    const int count = int{wear_.leftInEar} + int{wear_.rightInEar};
+    const bool reinsert = resumeOnReinsert();
+    const auto now = stampNow();
+    const PlaybackPolicy::Action action = playbackPolicy_.decide(
+        count, autoPause_,
+        [this] {
+            // Music counts only while the earbuds do not say this computer's audio is off.
+            const bool playing = !playingBundles().isEmpty();
+            return playing && macIsStreaming_ != false;
+        },
+        reinsert, now);
+
+    qCInfo(lcClient, "ears in: %ld, pause when removed: %s, playing: %s, action: %s", long{count},
+           autoPause_ ? (*autoPause_ ? "Optional(true)" : "Optional(false)") : "nil",
+           qPrintable(playingBundles().join(QLatin1Char(','))), qPrintable(name(action)));
+    DiagnosticLog::write(QStringLiteral("decision"), [&] {
+        return QStringLiteral("ears in %1, pause when removed %2, resume on reinsert %3, earbuds "
+                              "say streaming: %4, %5 -> %6")
+            .arg(QString::number(count), LogFormat::optionalBoolean(autoPause_),
+                 LogFormat::boolean(reinsert), LogFormat::optionalBoolean(macIsStreaming_),
+                 MacPlayback::describeAudio(audioSnapshot ? audioSnapshot(deviceName_)
+                                                          : MacPlayback::AudioSnapshot{}),
+                 name(action));
+    });
+
+    switch (action) {
+    case PlaybackPolicy::Action::pause:
+        cancelResume();
+        usageStats_->countAutoPause();
+        pauseMusic();
+        break;
+    case PlaybackPolicy::Action::resume:
+        resumeMusic();
+        break;
+    case PlaybackPolicy::Action::none:
+        break;
+    }
 }
 
 void FreeBudsClient::forgetPause() {
+    const bool hadPause = playbackPolicy_.pausedAt || !pausedMedia_.isEmpty();
+    // A pause task still running keeps going and stores its record when it ends.
+    cancelResume();
+    playbackPolicy_ = PlaybackPolicy{};
+    pausedMedia_ = MacPlayback::PausedMedia{};
+    pausedMedia_.pausedAt = stampNow();
     wearSeen_ = false;
     macIsStreaming_.reset();
+    if (fitTest_ == FitTestState::running()) {
+        publish(fitTest_, FitTestState::failed());
+    }
     if (findingSide_) {
         stopFindingOnReconnect_ = true;
     }
     findTask_.cancel();
     if (findingSide_) {
         publish(findingSide_, std::optional<Side>());
+    }
+    if (hadPause) {
+        DiagnosticLog::write(QStringLiteral("pause"), [] {
+            return QStringLiteral("earbuds disconnected: forgot the pause made before");
+        });
+    }
+}
+
+void FreeBudsClient::countUsage() {
+    const auto t = stampNow();
+    const std::optional<Clock::WallTime> last = std::exchange(lastUsageTick_, t);
+    if (!last || status_ != Status::connected || !wear_.anyInEar()) {
+        return;
+    }
+    // A gap longer than a few ticks (sleep, a clock set forward) or a clock set back counts
+    // nothing.
+    const double elapsed = std::chrono::duration<double>(t - *last).count();
+    if (elapsed > 0 && elapsed <= 6) {
+        usageStats_->addInEar(std::llround(elapsed), anc_.mode);
     }
 }
 

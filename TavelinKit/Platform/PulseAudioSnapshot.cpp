@@ -2,19 +2,14 @@
 
 #include "Automation/MacPlayback.h"
 #include "Platform/LinuxAppIdentity.h"
+#include "Platform/PulseConnection.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>
 
-#include <pulse/context.h>
 #include <pulse/introspect.h>
-#include <pulse/operation.h>
 #include <pulse/proplist.h>
-#include <pulse/rtclock.h>
-#include <pulse/thread-mainloop.h>
 
-#include <functional>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,20 +38,13 @@ QString identityOf(const pa_proplist* properties) {
 
 // One read's state. It lives on the reader's stack; the server's callbacks fill it on the
 // mainloop thread while the reader waits, both under the mainloop's lock.
-struct Query {
-    pa_threaded_mainloop* loop = nullptr;
-    int pending = 0;
+struct Query : PulseConnection::Batch {
     bool serverInfoRead = false;
     std::optional<std::string> defaultSink;
     std::optional<QString> sinkDescription;
     std::vector<AudioStream> playback;
     std::vector<std::pair<uint32_t, AudioStream>> recording;
     std::set<uint32_t> monitorSources;
-
-    void finishOne() {
-        --pending;
-        pa_threaded_mainloop_signal(loop, 0);
-    }
 };
 
 Query& queryOf(void* userdata) {
@@ -115,119 +103,20 @@ void onSource(pa_context*, const pa_source_info* info, int eol, void* userdata) 
     }
 }
 
-void onContextState(pa_context*, void* userdata) {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(userdata), 0);
-}
-
-struct Timer {
-    pa_threaded_mainloop* loop = nullptr;
-    bool expired = false;
-};
-
-void onTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata) {
-    auto* timer = static_cast<Timer*>(userdata);
-    timer->expired = true;
-    pa_threaded_mainloop_signal(timer->loop, 0);
-}
-
 } // namespace
 
 struct PulseAudioSnapshot::Connection {
-    QByteArray server;
-    pa_usec_t timeout = 0;
-    std::mutex readMutex;
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;
+    PulseConnection server;
 
-    bool contextReady() const {
-        return context != nullptr && pa_context_get_state(context) == PA_CONTEXT_READY;
-    }
+    Connection(QByteArray address, std::chrono::milliseconds timeout)
+        : server(std::move(address), timeout) {}
 
-    // Waits (lock held) until `done` holds or the deadline passes; true when `done` holds.
-    bool waitUntil(pa_usec_t deadline, const std::function<bool()>& done) {
-        if (done()) {
-            return true;
-        }
-        Timer timer{loop, false};
-        pa_time_event* event = pa_context_rttime_new(context, deadline, &onTimer, &timer);
-        if (event == nullptr) {
-            return false;
-        }
-        while (!done() && !timer.expired) {
-            pa_threaded_mainloop_wait(loop);
-        }
-        pa_threaded_mainloop_get_api(loop)->time_free(event);
-        return done();
-    }
-
-    void dropContext() {
-        if (context == nullptr) {
-            return;
-        }
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-        context = nullptr;
-    }
-
-    bool connect(pa_usec_t deadline) {
-        if (contextReady()) {
-            return true;
-        }
-        dropContext();
-        context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Tavelin");
-        if (context == nullptr) {
-            return false;
-        }
-        pa_context_set_state_callback(context, &onContextState, loop);
-        if (pa_context_connect(context, server.isEmpty() ? nullptr : server.constData(),
-                               PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-            return false;
-        }
-        return waitUntil(deadline,
-                         [this] {
-                             return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) ||
-                                    contextReady();
-                         }) &&
-               contextReady();
-    }
-
-    // Runs the operations and waits for all of them; unfinished ones are cancelled, so no
-    // callback can reach the query after this returns.
-    bool runAll(Query& query, pa_usec_t deadline, std::vector<pa_operation*> operations) {
-        bool started = true;
-        for (pa_operation* operation : operations) {
-            if (operation == nullptr) {
-                started = false;
-            } else {
-                ++query.pending;
-            }
-        }
-        const bool finished =
-            started && waitUntil(deadline, [&] { return query.pending == 0 || !contextReady(); }) &&
-            query.pending == 0;
-        for (pa_operation* operation : operations) {
-            if (operation == nullptr) {
-                continue;
-            }
-            if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
-                pa_operation_cancel(operation);
-            }
-            pa_operation_unref(operation);
-        }
-        return finished;
-    }
-
-    std::optional<AudioFacts> readLocked(pa_usec_t deadline) {
-        if (!connect(deadline)) {
-            return std::nullopt;
-        }
+    static bool readInto(PulseConnection::Session& session, AudioFacts& facts) {
+        pa_context* context = session.context();
         Query query;
-        query.loop = loop;
-        if (!runAll(query, deadline,
-                    {pa_context_get_server_info(context, &onServerInfo, &query)}) ||
+        if (!session.runAll(query, {pa_context_get_server_info(context, &onServerInfo, &query)}) ||
             !query.serverInfoRead) {
-            return std::nullopt;
+            return false;
         }
         std::vector<pa_operation*> operations = {
             pa_context_get_sink_input_info_list(context, &onSinkInput, &query),
@@ -237,58 +126,32 @@ struct PulseAudioSnapshot::Connection {
             operations.push_back(pa_context_get_sink_info_by_name(
                 context, query.defaultSink->c_str(), &onSink, &query));
         }
-        if (!runAll(query, deadline, std::move(operations))) {
-            return std::nullopt;
+        if (!session.runAll(query, std::move(operations))) {
+            return false;
         }
 
-        AudioFacts facts;
         facts.defaultOutput = query.sinkDescription;
         facts.playback = std::move(query.playback);
         for (auto& [source, stream] : query.recording) {
             stream.fromMonitor = query.monitorSources.contains(source);
             facts.recording.push_back(std::move(stream));
         }
-        return facts;
+        return true;
     }
 };
 
 PulseAudioSnapshot::PulseAudioSnapshot(QByteArray server, std::chrono::milliseconds timeout)
-    : connection_(std::make_unique<Connection>()) {
-    connection_->server = std::move(server);
-    connection_->timeout = static_cast<pa_usec_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(timeout).count());
-    connection_->loop = pa_threaded_mainloop_new();
-    if (connection_->loop != nullptr && pa_threaded_mainloop_start(connection_->loop) < 0) {
-        pa_threaded_mainloop_free(connection_->loop);
-        connection_->loop = nullptr;
-    }
-}
+    : connection_(std::make_unique<Connection>(std::move(server), timeout)) {}
 
-PulseAudioSnapshot::~PulseAudioSnapshot() {
-    if (connection_->loop == nullptr) {
-        return;
-    }
-    pa_threaded_mainloop_lock(connection_->loop);
-    connection_->dropContext();
-    pa_threaded_mainloop_unlock(connection_->loop);
-    pa_threaded_mainloop_stop(connection_->loop);
-    pa_threaded_mainloop_free(connection_->loop);
-}
+PulseAudioSnapshot::~PulseAudioSnapshot() = default;
 
 std::optional<MacPlayback::AudioFacts> PulseAudioSnapshot::read() {
-    Connection& c = *connection_;
-    const std::lock_guard<std::mutex> guard(c.readMutex);
-    if (c.loop == nullptr) {
+    AudioFacts facts;
+    if (!connection_->server.use([&](PulseConnection::Session& session) {
+            return Connection::readInto(session, facts);
+        })) {
         return std::nullopt;
     }
-    const pa_usec_t deadline = pa_rtclock_now() + c.timeout;
-    pa_threaded_mainloop_lock(c.loop);
-    std::optional<AudioFacts> facts = c.readLocked(deadline);
-    if (!facts) {
-        // A server that failed or stalled gets a fresh connection next time.
-        c.dropContext();
-    }
-    pa_threaded_mainloop_unlock(c.loop);
     return facts;
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Automation/AudioInputDevice.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavelin {
+
+/// The computer's audio inputs as the microphone rule sees them. `real()` works on the
+/// sound server; tests put their own functions in its place.
+struct InputControl {
+    /// The current default input; absent when there is none.
+    std::function<std::optional<AudioInputDevice>()> defaultInput;
+    /// Every device that can record, in the sound server's order.
+    std::function<std::vector<AudioInputDevice>()> allInputs;
+    /// Makes the device the default input; true on success.
+    std::function<bool(const AudioInputDevice&)> setDefaultInput;
+
+    /// The instance on the sound server, made by the platform layer.
+    static InputControl real();
+};
+
+} // namespace tavelin

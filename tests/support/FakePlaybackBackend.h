@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Automation/AudioSnapshot.h"
+#include "Automation/MacPlaybackBackend.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace tavelin::test {
+
+/// A computer's audio and players in software, installed as `MacPlayback::backend` for the
+/// fake's life (the previous back end comes back afterwards). Every call is written to
+/// `calls` in order: "snapshot", "key", "state <player>", "tell <player> <command>".
+class FakePlaybackBackend {
+public:
+    static inline const QString earbudsName = QStringLiteral("HUAWEI FreeBuds Pro 3");
+
+    FakePlaybackBackend();
+    ~FakePlaybackBackend();
+    FakePlaybackBackend(const FakePlaybackBackend&) = delete;
+    FakePlaybackBackend& operator=(const FakePlaybackBackend&) = delete;
+
+    /// A look at audio that goes to the earbuds, with these applications playing and
+    /// recording.
+    static MacPlayback::AudioSnapshot onEarbuds(QStringList outputs, QStringList inputs = {});
+
+    /// What the next snapshots show, one each, before `current` is shown again.
+    std::deque<MacPlayback::AudioSnapshot> script;
+    /// What a snapshot shows when `script` is empty.
+    MacPlayback::AudioSnapshot current = onEarbuds({});
+    bool trusted = true;
+    /// A player's answer to the state query; a player not listed is not running.
+    std::map<QString, std::optional<bool>> playerPlays;
+    /// Players whose commands fail; every other command succeeds.
+    std::map<QString, bool> commandFails;
+    /// Runs after each key press, after it was written down; may change `current`.
+    std::function<void()> onKey;
+    /// Runs after each successful command; by default "pause" and "play" set the player's
+    /// state and take it out of or put it into `current.outputs`.
+    std::function<void(const QString& player, const QString& command)> onCommand;
+
+    QStringList calls;
+    int keyPresses() const { return static_cast<int>(calls.count(QStringLiteral("key"))); }
+
+    /// The fake's snapshot, for the client's own looks at the audio.
+    MacPlayback::AudioSnapshot snapshot(const QString& deviceName);
+
+private:
+    QCoro::Task<bool> tell(QString player, QString command);
+    QCoro::Task<std::optional<bool>> playerIsPlaying(QString player);
+    void applyCommand(const QString& player, const QString& command);
+
+    MacPlayback::Backend saved_;
+};
+
+} // namespace tavelin::test
