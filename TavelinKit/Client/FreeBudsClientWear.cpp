@@ -9,16 +9,32 @@
 namespace tavelin {
 
 void FreeBudsClient::pollWear() {
+    using namespace std::chrono_literals;
     if (status_ != Status::connected || autoPause_ != true || !transport_) {
         return;
     }
+    // Poll often while something could need a pause or resume soon, rarely otherwise.
+    const bool pending = playbackPolicy_.pausedAt.has_value() || !pausedMedia_.isEmpty();
+    std::chrono::milliseconds fallback = 4950ms;
+    if (!macIsStreaming_) {
+        // The earbuds have not said whether this computer streams: look at its audio.
+        const bool playing = audioSnapshot && !audioSnapshot(deviceName_).music().isEmpty();
+        fallback = playing ? 750ms : 4950ms;
+    }
+    std::chrono::milliseconds interval = 4950ms;
+    if (macIsStreaming_ == true || pending) {
+        interval = 750ms;
+    } else if (!macIsStreaming_) {
+        interval = fallback;
+    }
     const auto t = now();
-    if (lastWearPoll_ && t - *lastWearPoll_ < wearPollInterval) {
+    if (lastWearPoll_ && t - *lastWearPoll_ < interval) {
         return;
     }
     lastWearPoll_ = t;
+    const HuaweiPacket read = HuaweiPacket::read(CommandID::wear, {1, 2, 3, 4});
     const auto transport = transport_;
-    (void)transport->send(HuaweiPacket::read(CommandID::wear, {1, 2, 3, 4}).encoded());
+    (void)transport->send(read.encoded()); // no packet line; a failed send is ignored
 }
 
 void FreeBudsClient::applyWear(const HuaweiPacket& packet) {

@@ -45,6 +45,8 @@ public:
         services.settings = settings;
         services.drainEventLoop = [](Clock::Duration) {};
         client = std::make_unique<FreeBudsClient>(bluetooth.environment(), std::move(services));
+        // Nothing plays, unless a test says otherwise: tests never read the real sound server.
+        client->audioSnapshot = [this](const QString&) { return audio; };
         QObject::connect(client.get(), &FreeBudsClient::changed, [this] { ++changes; });
         return *client;
     }
@@ -74,6 +76,7 @@ public:
     EmulatedEarbuds earbuds;
     FakeBluetooth bluetooth;
     std::shared_ptr<MemorySettingsStore> settings;
+    MacPlayback::AudioSnapshot audio;
     std::unique_ptr<FreeBudsClient> client;
     int changes = 0;
 };
