@@ -22,18 +22,7 @@ QString pathText(const std::filesystem::path& path) {
 }
 
 QString modeKey(std::optional<ANCMode> mode) {
-    if (!mode) {
-        return QStringLiteral("unknown");
-    }
-    switch (*mode) {
-    case ANCMode::off:
-        return QStringLiteral("off");
-    case ANCMode::cancellation:
-        return QStringLiteral("cancellation");
-    case ANCMode::awareness:
-        return QStringLiteral("awareness");
-    }
-    return QStringLiteral("unknown");
+    return mode ? name(*mode) : QStringLiteral("unknown");
 }
 
 // Counts loaded from the file may sit anywhere in the 64-bit range; adding to them must not

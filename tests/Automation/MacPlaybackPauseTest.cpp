@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include "support/LogLines.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavelin;
@@ -62,16 +64,7 @@ protected:
         co_return;
     }
 
-    QStringList lines() const {
-        QStringList out;
-        for (const QString& line : DiagnosticLog::contents().split('\n', Qt::SkipEmptyParts)) {
-            const QString rest = line.mid(24);
-            if (rest.startsWith(QStringLiteral("[pause] "))) {
-                out << rest.mid(8);
-            }
-        }
-        return out;
-    }
+    QStringList lines() const { return test::logLines(QStringLiteral("pause")); }
 
     static PausedMedia record(QStringList players, bool byKey, QStringList bundles) {
         PausedMedia media;

@@ -6,6 +6,7 @@
 #include "Settings/MemorySettingsStore.h"
 #include "support/EmulatedEarbuds.h"
 #include "support/FakeBluetooth.h"
+#include "support/LogLines.h"
 #include "support/VirtualClock.h"
 
 #include <QTemporaryDir>
@@ -60,16 +61,7 @@ public:
 
     void enableLog() { settings->setValue(DiagnosticLog::defaultsKey, true); }
     /// Log lines without their time stamps, for one category ("" for all).
-    QStringList logLines(const QString& category = {}) const {
-        QStringList out;
-        for (const QString& line : DiagnosticLog::contents().split('\n', Qt::SkipEmptyParts)) {
-            const QString rest = line.mid(24);
-            if (category.isEmpty() || rest.startsWith(QLatin1Char('[') + category + "] ")) {
-                out << (category.isEmpty() ? rest : rest.mid(category.size() + 3));
-            }
-        }
-        return out;
-    }
+    QStringList logLines(const QString& category = {}) const { return test::logLines(category); }
 
     QTemporaryDir folder;
     VirtualClock clock;
