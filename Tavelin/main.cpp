@@ -1,12 +1,13 @@
+#include "AppDelegate.h"
 #include "Automation/MacPlayback.h"
-#include "Client/FreeBudsClient.h"
-#include "Platform/BlueZEnvironment.h"
+#include "HandOverMessage.h"
 #include "Platform/QSettingsStore.h"
 #include "Records/DiagnosticLog.h"
-#include "Support/SystemClock.h"
+#include "SingleInstance.h"
 #include "TerminationSignals.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMetaObject>
 #include <QStringList>
 
 #include <memory>
@@ -14,32 +15,46 @@
 using namespace tavelin;
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Tavelin"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavelin"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TAVELIN_VERSION));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavelin"));
+    QApplication::setOrganizationName(QStringLiteral("Tavelin"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVELIN_VERSION));
+    // Closing the panel or the settings window leaves the program running in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before the hand-over check: a SIGTERM always ends the program through its normal exit.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
                      &QCoreApplication::quit);
+
+    const QStringList arguments = app.arguments().mid(1);
+    const HandOverMessage message = HandOverMessage::fromArguments(arguments);
+    SingleInstance instance;
+    switch (instance.claim(message)) {
+    case SingleInstance::Claim::handedOver:
+        return 0;
+    case SingleInstance::Claim::handOverFailed:
+        return 1;
+    case SingleInstance::Claim::primary:
+    case SingleInstance::Claim::unavailable:
+        break;
+    }
 
     SettingsStore::setStandard(std::make_shared<QSettingsStore>());
     DiagnosticLog::setAccessibilityCheck(&MacPlayback::isTrusted);
 
     int status = 0;
     {
-        SystemClock clock;
-        FreeBudsClient::Services services;
-        services.clock = &clock;
-        services.canControlPlayback = &MacPlayback::isTrusted;
-        FreeBudsClient client(BlueZEnvironment::real(), std::move(services));
-
-        client.start();
-        if (app.arguments().contains(QStringLiteral("--connect"))) {
-            client.connectToMac();
-        }
+        AppDelegate delegate;
+        delegate.launch(arguments.contains(QStringLiteral("--connect")));
+        QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit);
+        QObject::connect(&instance, &SingleInstance::received, &delegate, &AppDelegate::handOver);
+        // This start's own URLs, once the event loop runs.
+        QMetaObject::invokeMethod(
+            &delegate, [&delegate, urls = message.urls] { delegate.openURLs(urls); },
+            Qt::QueuedConnection);
         status = app.exec();
-        client.shutdown();
+        delegate.shutdown();
     }
     DiagnosticLog::shutdown();
     SettingsStore::setStandard(nullptr);

@@ -50,6 +50,7 @@ struct StartState {
     bool bringingAudio() const { return false; }
     FitTestState fitTest() const { return FitTestState::idle(); }
     std::optional<Side> findingSide() const { return std::nullopt; }
+    std::optional<ActiveTimedPlan> timedPlan() const { return std::nullopt; }
 };
 
 QVariant dateVariant(const std::optional<Clock::WallTime>& time) {
@@ -117,6 +118,14 @@ QVariant gestureMap(const GestureSettings& g) {
         {QStringLiteral("ancCycle"), byteVariant(g.ancCycle)},
         {QStringLiteral("swipe"), byteVariant(g.swipe)},
     };
+}
+
+QVariant planVariant(const std::optional<ActiveTimedPlan>& plan) {
+    if (!plan) {
+        return {};
+    }
+    return QVariantMap{{QStringLiteral("plan"), name(plan->plan)},
+                       {QStringLiteral("endsAt"), dateVariant(plan->endsAt)}};
 }
 
 QVariant presetList(const std::optional<std::vector<int>>& presets) {
@@ -198,6 +207,8 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
         return QVariant::fromValue(s.fitTest());
     case Field::findingSide:
         return nameVariant(s.findingSide());
+    case Field::timedPlan:
+        return planVariant(s.timedPlan());
     case Field::count:
         break;
     }
@@ -297,6 +308,7 @@ void ClientModel::reload() {
         &ClientModel::bringingAudioChanged,
         &ClientModel::fitTestChanged,
         &ClientModel::findingSideChanged,
+        &ClientModel::timedPlanChanged,
     };
     std::array<bool, fieldCount> changed{};
     for (std::size_t i = 0; i < fieldCount; ++i) {
@@ -366,5 +378,87 @@ void ClientModel::refreshForPanel() {
 // ---- Settings and features ----
 // The invokables that forward to the client's setters go here, beside the declarations in
 // the header's section of the same name.
+
+void ClientModel::setANCMode(int mode) {
+    if (const auto value = fromCode<ANCMode>(mode); client_ && value) {
+        client_->setANCMode(*value);
+    }
+}
+
+void ClientModel::setCancellationLevel(int level) {
+    if (const auto value = fromCode<CancellationLevel>(level); client_ && value) {
+        client_->setCancellationLevel(*value);
+    }
+}
+
+void ClientModel::setAwarenessLevel(int level) {
+    if (const auto value = fromCode<AwarenessLevel>(level); client_ && value) {
+        client_->setAwarenessLevel(*value);
+    }
+}
+
+void ClientModel::setAdaptiveIntensity(int value) {
+    if (client_) {
+        client_->setAdaptiveIntensity(value);
+    }
+}
+
+void ClientModel::setAutoPause(bool on) {
+    if (client_) {
+        client_->setAutoPause(on);
+    }
+}
+
+void ClientModel::setLowLatency(bool on) {
+    if (client_) {
+        client_->setLowLatency(on);
+    }
+}
+
+void ClientModel::setAdaptiveVolume(bool on) {
+    if (client_) {
+        client_->setAdaptiveVolume(on);
+    }
+}
+
+void ClientModel::setConversationAwareness(bool on) {
+    if (client_) {
+        client_->setConversationAwareness(on);
+    }
+}
+
+void ClientModel::startTimedPlan(const QString& plan) {
+    if (!client_) {
+        return;
+    }
+    for (const TimedPlan candidate : {TimedPlan::focus, TimedPlan::sleep}) {
+        if (name(candidate) == plan) {
+            client_->startTimedPlan(candidate);
+            return;
+        }
+    }
+}
+
+void ClientModel::cancelTimedPlan() {
+    if (client_) {
+        client_->cancelTimedPlan();
+    }
+}
+
+QUrl ClientModel::bluetoothSettingsURL(const QString& problem) const {
+    for (const BluetoothProblem candidate :
+         {BluetoothProblem::permissionDenied, BluetoothProblem::radioOff}) {
+        if (name(candidate) == problem) {
+            return settingsURL(candidate);
+        }
+    }
+    return {};
+}
+
+void ClientModel::repairPlaybackAccess() {
+    if (repairPlaybackAccessAction) {
+        repairPlaybackAccessAction();
+    }
+}
 
 } // namespace tavelin

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "Automation/MacPlayback.h"
 #include "Client/FreeBudsClient.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QtQmlIntegration>
 
 #include <array>
 #include <cstddef>
+#include <functional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -65,6 +68,7 @@ class ClientModel : public QObject {
     Q_PROPERTY(QVariant bringingAudio READ bringingAudio NOTIFY bringingAudioChanged)
     Q_PROPERTY(QVariant fitTest READ fitTest NOTIFY fitTestChanged)
     Q_PROPERTY(QVariant findingSide READ findingSide NOTIFY findingSideChanged)
+    Q_PROPERTY(QVariant timedPlan READ timedPlan NOTIFY timedPlanChanged)
 
 public:
     /// Over no client (null): every value at its start (status "noDevice", nothing read) and
@@ -113,6 +117,8 @@ public:
     QVariant bringingAudio() const { return get(Field::bringingAudio); }
     QVariant fitTest() const { return get(Field::fitTest); }
     QVariant findingSide() const { return get(Field::findingSide); }
+    /// {plan: "focus" or "sleep", endsAt: date}; undefined while no plan runs.
+    QVariant timedPlan() const { return get(Field::timedPlan); }
 
     /// The code of one pinch slot (a `PinchKind` code, in a call or not); undefined when the
     /// earbuds have not reported it.
@@ -129,7 +135,33 @@ public:
     // ---- Settings and features ----
     // The client's setters (noise control, levels, switches, equalizer, gestures, devices,
     // find sound, fit test, timed plans, actions) are offered here as invokables taking
-    // the same codes the properties publish.
+    // the same codes the properties publish. A code that names no case is ignored.
+
+    /// A noise-control mode, cancelling level or awareness level by its code.
+    Q_INVOKABLE void setANCMode(int mode);
+    Q_INVOKABLE void setCancellationLevel(int level);
+    Q_INVOKABLE void setAwarenessLevel(int level);
+    /// Limited to 0 to 10 by the client.
+    Q_INVOKABLE void setAdaptiveIntensity(int value);
+
+    Q_INVOKABLE void setAutoPause(bool on);
+    Q_INVOKABLE void setLowLatency(bool on);
+    Q_INVOKABLE void setAdaptiveVolume(bool on);
+    Q_INVOKABLE void setConversationAwareness(bool on);
+
+    /// "focus" or "sleep".
+    Q_INVOKABLE void startTimedPlan(const QString& plan);
+    Q_INVOKABLE void cancelTimedPlan();
+
+    /// The settings page where a Bluetooth problem (as `bluetoothProblem` names it) is
+    /// fixed; empty for any other text.
+    Q_INVOKABLE QUrl bluetoothSettingsURL(const QString& problem) const;
+
+    /// Repairs the permission to press the Play/Pause key and asks for it again; the client
+    /// shows the outcome in `canControlMacPlayback` at its next step. Works without a client.
+    Q_INVOKABLE void repairPlaybackAccess();
+    /// What `repairPlaybackAccess` runs; tests replace it.
+    std::function<void()> repairPlaybackAccessAction = &MacPlayback::repairAndRequestAccess;
 
 signals:
     void statusChanged();
@@ -164,6 +196,7 @@ signals:
     void bringingAudioChanged();
     void fitTestChanged();
     void findingSideChanged();
+    void timedPlanChanged();
 
 private:
     enum class Field : std::size_t {
@@ -199,6 +232,7 @@ private:
         bringingAudio,
         fitTest,
         findingSide,
+        timedPlan,
         count,
     };
     static constexpr std::size_t fieldCount = static_cast<std::size_t>(Field::count);

@@ -58,17 +58,7 @@ ComboBox {
         required property int index
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: control.highlightedIndex === index
-        // The style's arrow is an image that the software scene graph keeps after its window is
-    // gone; a symbol is painted instead.
-    indicator: Symbol {
-        x: control.mirrored ? 8 : control.width - width - 8
-        y: (control.height - height) / 2
-        name: "chevron.up.chevron.down"
-        size: 10
-        color: control.palette.buttonText
-    }
-
-    contentItem: PlainText {
+        contentItem: PlainText {
             text: item.modelData.title
             color: item.highlighted ? item.palette.highlightedText : item.palette.text
             elide: Text.ElideRight

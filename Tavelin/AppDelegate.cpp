@@ -1,0 +1,105 @@
+#include "AppDelegate.h"
+
+#include "Automation/MacPlayback.h"
+#include "Client/FreeBudsClient.h"
+#include "NoiseControlIntents.h"
+#include "Platform/BlueZEnvironment.h"
+#include "Shell/MenuBarController.h"
+#include "Shell/ShellLog.h"
+#include "Shell/UrlRouter.h"
+#include "Support/SystemClock.h"
+#include "SystemTrayItem.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tavelin {
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() {
+    // The views and the router hold the client: they go first.
+    intents_.reset();
+    router_.reset();
+    controller_.reset();
+    client_.reset();
+}
+
+void AppDelegate::launch(bool connectEarbuds) {
+    clock_ = std::make_unique<SystemClock>();
+    FreeBudsClient::Services services;
+    services.clock = clock_.get();
+    services.canControlPlayback = &MacPlayback::isTrusted;
+    client_ = std::make_unique<FreeBudsClient>(BlueZEnvironment::real(), std::move(services));
+
+    MenuBarController::Backends backends;
+    backends.tray = std::make_unique<SystemTrayItem>();
+    controller_ = std::make_unique<MenuBarController>(*client_, *clock_, std::move(backends),
+                                                      MenuBarController::Options{});
+    connect(controller_.get(), &MenuBarController::quitRequested, this,
+            &AppDelegate::quitRequested);
+
+    UrlRouter::Handlers handlers;
+    handlers.perform = [this](TavelinAction action) {
+        if (client_) {
+            client_->perform(action);
+        }
+    };
+    handlers.confirmAudioHere = [this] { return confirmAudioHere(); };
+    handlers.offerSharedProfile = [this](const QUrl& url) { offerSharedProfile(url); };
+    router_ = std::make_unique<UrlRouter>(std::move(handlers));
+
+    intents_ = std::make_unique<NoiseControlIntents>(client_.get());
+    intents_->registerOn(QDBusConnection::sessionBus());
+
+    if (connectEarbuds) {
+        client_->connectToMac();
+    }
+}
+
+void AppDelegate::handOver(const HandOverMessage& message) {
+    if (message.show && controller_) {
+        controller_->showPanel();
+    }
+    openURLs(message.urls);
+}
+
+void AppDelegate::openURLs(const QList<QUrl>& urls) {
+    if (router_ && !urls.isEmpty()) {
+        router_->open(urls);
+    }
+}
+
+void AppDelegate::shutdown() {
+    if (client_) {
+        client_->shutdown();
+    }
+}
+
+bool AppDelegate::confirmAudioHere() {
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Tavelin"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(tr("Bring the audio to this Mac?"));
+    box.setInformativeText(tr("A link or another app asked to connect the earbuds to this Mac. "
+                              "Whatever they are playing from another device will stop."));
+    QPushButton* bring = box.addButton(tr("Bring audio"), QMessageBox::AcceptRole);
+    box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(bring);
+    // The question comes to the front although no window of the program may be open.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    return box.clickedButton() == bring;
+}
+
+void AppDelegate::offerSharedProfile(const QUrl& /*url*/) {
+    // The shared-profile prompt is not there yet; share links are taken and left alone.
+    qCInfo(lcShell, "no shared-profile prompt yet");
+}
+
+} // namespace tavelin

@@ -1,0 +1,146 @@
+#include "SingleInstance.h"
+
+#include "Shell/ShellLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QMetaObject>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace tavelin {
+
+namespace {
+
+const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
+
+int milliseconds(std::chrono::milliseconds duration) {
+    return static_cast<int>(duration.count());
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : SingleInstance(defaultSocketPath(), parent) {}
+
+SingleInstance::SingleInstance(QString socketPath, QObject* parent)
+    : QObject(parent), socketPath_(std::move(socketPath)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::defaultSocketPath() {
+    // Qt checks that the folder belongs to the user and is private (0700), and makes a
+    // private one when $XDG_RUNTIME_DIR is unusable.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        return {};
+    }
+    return QDir(folder).filePath(QStringLiteral("tavelin.socket"));
+}
+
+SingleInstance::Claim SingleInstance::claim(const HandOverMessage& message) {
+    if (socketPath_.isEmpty()) {
+        qCWarning(lcShell, "no private runtime folder: running without the single-instance check");
+        return Claim::unavailable;
+    }
+    // Two starts at the same moment must not both find no server and take the socket from
+    // each other: the check and the listen happen under a lock.
+    QLockFile lock(socketPath_ + QStringLiteral(".lock"));
+    const bool locked = lock.tryLock(milliseconds(handOverTimeout));
+
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (socket.waitForConnected(milliseconds(handOverTimeout))) {
+        if (locked) {
+            lock.unlock();
+        }
+        return handOver(socket, message);
+    }
+    const QLocalSocket::LocalSocketError error = socket.error();
+    if (error != QLocalSocket::ServerNotFoundError &&
+        error != QLocalSocket::ConnectionRefusedError) {
+        qCWarning(lcShell).noquote() << "cannot reach the running copy:" << socket.errorString();
+        return Claim::handOverFailed;
+    }
+    // Nobody listens: a file left there belongs to a copy that is gone.
+    if (QFileInfo::exists(socketPath_)) {
+        qCInfo(lcShell, "removing a stale instance socket");
+        QLocalServer::removeServer(socketPath_);
+    }
+    return listen() ? Claim::primary : Claim::unavailable;
+}
+
+SingleInstance::Claim SingleInstance::handOver(QLocalSocket& socket,
+                                               const HandOverMessage& message) {
+    socket.write(message.encode());
+    QByteArray answer;
+    // The running copy answers once it has the whole message, before it acts on it.
+    while (!answer.endsWith('\n') && answer.size() <= acknowledgement.size()) {
+        if (!socket.waitForReadyRead(milliseconds(handOverTimeout))) {
+            break;
+        }
+        answer += socket.readAll();
+    }
+    socket.disconnectFromServer();
+    if (answer != acknowledgement) {
+        qCWarning(lcShell, "the running copy did not take the hand-over");
+        return Claim::handOverFailed;
+    }
+    qCInfo(lcShell, "handed over to the running copy");
+    return Claim::handedOver;
+}
+
+bool SingleInstance::listen() {
+    server_ = new QLocalServer(this);
+    // Only this user may connect.
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(socketPath_)) {
+        qCWarning(lcShell).noquote() << "cannot listen for later starts:" << server_->errorString();
+        delete server_;
+        server_ = nullptr;
+        return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    return true;
+}
+
+void SingleInstance::accept() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        socket->setParent(this);
+        auto buffer = std::make_shared<QByteArray>();
+        auto* timer = new QTimer(socket);
+        timer->setSingleShot(true);
+        // A peer that never finishes its message is let go.
+        connect(timer, &QTimer::timeout, socket, &QLocalSocket::abort);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer, timer] {
+            *buffer += socket->read(HandOverMessage::maxBytes + 1 - buffer->size());
+            if (buffer->size() > HandOverMessage::maxBytes) {
+                qCWarning(lcShell, "hand-over too long, dropped");
+                timer->stop();
+                socket->abort();
+                return;
+            }
+            const std::optional<HandOverMessage> message = HandOverMessage::decode(*buffer);
+            if (!message) {
+                return;
+            }
+            timer->stop();
+            buffer->clear();
+            socket->write(acknowledgement);
+            socket->disconnectFromServer();
+            qCInfo(lcShell, "hand-over received: show %d, %d URLs", message->show ? 1 : 0,
+                   static_cast<int>(message->urls.size()));
+            // Acted on from the event loop: a question the message leads to must not keep
+            // the sender waiting.
+            QMetaObject::invokeMethod(
+                this, [this, m = *message] { emit received(m); }, Qt::QueuedConnection);
+        });
+        timer->start(milliseconds(handOverTimeout));
+    }
+}
+
+} // namespace tavelin

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import TavelinUI
+
+// What the panel shows for the connection state: the Bluetooth problem while nothing is
+// connected, a hint to pair, the "Connect" card, the waiting card, the card for earbuds
+// that do not answer, or every control while connected. Each state's items are made when
+// the state is entered and dropped when it is left.
+Loader {
+    id: panelStatus
+    /// Opens a link outside the program.
+    required property var openURL
+
+    readonly property var style: ThemedRoot.style
+    readonly property string status: Client.status
+    readonly property bool showsProblem: (status === "noDevice" || status === "disconnected")
+                                         && Client.bluetoothProblem !== undefined
+
+    sourceComponent: {
+        if (showsProblem)
+            return problemState
+        switch (status) {
+        case "disconnected":
+            return disconnectedState
+        case "connecting":
+            return connectingState
+        case "noAnswer":
+            return noAnswerState
+        case "connected":
+            return connectedState
+        default:
+            return noDeviceState
+        }
+    }
+
+    Component {
+        id: problemState
+        BluetoothProblemCard {
+            problem: Client.bluetoothProblem !== undefined ? Client.bluetoothProblem : ""
+            onOpenURL: (url) => panelStatus.openURL(url)
+        }
+    }
+
+    Component {
+        id: noDeviceState
+        Card {
+            objectName: "pairHint"
+            padding: 12
+            PlainText {
+                text: qsTr("Pair your FreeBuds in System Settings › Bluetooth, then come back.")
+                font.pixelSize: TextStyles.callout
+                color: panelStatus.style.secondaryLabel
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    Component {
+        id: disconnectedState
+        ColumnLayout {
+            spacing: 12
+            Card {
+                objectName: "connectCard"
+                padding: 12
+                RowLayout {
+                    spacing: 8
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: qsTr("Open the case near this Mac.")
+                        font.pixelSize: TextStyles.callout
+                        color: panelStatus.style.secondaryLabel
+                        wrapMode: Text.Wrap
+                    }
+                    AccentButton {
+                        objectName: "connectButton"
+                        text: qsTr("Connect")
+                        onClicked: Client.connectToMac()
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: connectingState
+        Card {
+            objectName: "connectingCard"
+            padding: 12
+            RowLayout {
+                spacing: 8
+                BusyIndicator {
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    running: true
+                }
+                PlainText {
+                    Layout.fillWidth: true
+                    text: qsTr("Connecting…")
+                    color: panelStatus.style.secondaryLabel
+                }
+            }
+        }
+    }
+
+    Component {
+        id: noAnswerState
+        Card {
+            objectName: "noAnswerCard"
+            padding: 12
+            ColumnLayout {
+                spacing: 8
+                PlainText {
+                    Layout.fillWidth: true
+                    text: qsTr("The earbuds are connected but not answering the app.")
+                    font.pixelSize: TextStyles.callout
+                    font.weight: Font.Medium
+                    wrapMode: Text.Wrap
+                }
+                PlainText {
+                    Layout.fillWidth: true
+                    text: qsTr("They talk to one app at a time. Close the Huawei app on your phone, or put the earbuds in the case and take them out.")
+                    font.pixelSize: TextStyles.caption
+                    color: panelStatus.style.secondaryLabel
+                    wrapMode: Text.Wrap
+                }
+                AccentButton {
+                    objectName: "tryAgainButton"
+                    text: qsTr("Try again")
+                    onClicked: Client.retryNow()
+                }
+            }
+        }
+    }
+
+    Component {
+        id: connectedState
+        ColumnLayout {
+            spacing: 12
+            PlainText {
+                objectName: "lastError"
+                Layout.fillWidth: true
+                visible: Client.lastError !== undefined
+                // The client's own message, shown as it is.
+                text: Client.lastError !== undefined ? Client.lastError : ""
+                font.pixelSize: TextStyles.caption
+                color: StatusColors.orange
+                wrapMode: Text.Wrap
+            }
+            BatteryRow {
+                objectName: "batteryRow"
+                Layout.fillWidth: true
+                battery: Client.battery
+            }
+            NoiseControlSection {
+                objectName: "noiseControl"
+                Layout.fillWidth: true
+            }
+            TogglesCard {
+                objectName: "togglesCard"
+            }
+        }
+    }
+}

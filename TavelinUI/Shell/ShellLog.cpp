@@ -1,0 +1,3 @@
+#include "Shell/ShellLog.h"
+
+Q_LOGGING_CATEGORY(lcShell, "tavelin.shell", QtWarningMsg)

@@ -1,0 +1,66 @@
+#include "Shell/UrlRouter.h"
+
+#include "Client/TavelinAction.h"
+#include "Shell/ShellLog.h"
+
+namespace tavelin {
+
+namespace {
+
+const char* actionName(TavelinAction action) {
+    switch (action) {
+    case TavelinAction::ancOff:
+        return "ancOff";
+    case TavelinAction::ancOn:
+        return "ancOn";
+    case TavelinAction::ancAwareness:
+        return "ancAwareness";
+    case TavelinAction::ancToggle:
+        return "ancToggle";
+    case TavelinAction::audioHere:
+        return "audioHere";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+UrlRouter::UrlRouter(Handlers handlers) : handlers_(std::move(handlers)) {}
+
+void UrlRouter::open(const QList<QUrl>& urls) {
+    queue_.insert(queue_.end(), urls.begin(), urls.end());
+    if (busy_) {
+        return;
+    }
+    busy_ = true;
+    while (!queue_.empty()) {
+        const QUrl url = queue_.front();
+        queue_.pop_front();
+        handle(url);
+    }
+    busy_ = false;
+}
+
+void UrlRouter::handle(const QUrl& url) {
+    const std::optional<TavelinAction> action = parseAction(url);
+    if (!action) {
+        qCInfo(lcShell, "URL without action, offered to the profile prompt");
+        if (handlers_.offerSharedProfile) {
+            handlers_.offerSharedProfile(url);
+        }
+        return;
+    }
+    qCInfo(lcShell, "URL action %s", actionName(*action));
+    if (*action == TavelinAction::audioHere) {
+        const bool agreed = handlers_.confirmAudioHere && handlers_.confirmAudioHere();
+        qCInfo(lcShell, "bring audio here %s", agreed ? "confirmed" : "cancelled");
+        if (!agreed) {
+            return;
+        }
+    }
+    if (handlers_.perform) {
+        handlers_.perform(*action);
+    }
+}
+
+} // namespace tavelin

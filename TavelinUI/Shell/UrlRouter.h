@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Client/TavelinAction.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+
+namespace tavelin {
+
+/// Carries out the URLs the program is asked to open, in the order they arrive: action URLs
+/// ("tavelin://anc/on", "tavelin://audio/here") through the client, anything else to the
+/// shared-profile prompt, which ignores what is not an equalizer share link.
+///
+/// Bringing the audio here asks first, every time. The questions are modal and let events
+/// through while they are up, so URLs that arrive meanwhile (another start of the program,
+/// say) wait in line: there is never more than one question on screen.
+class UrlRouter {
+public:
+    struct Handlers {
+        /// Runs an action on the client (the client ignores noise-control actions while the
+        /// earbuds are not connected).
+        std::function<void(TavelinAction)> perform;
+        /// Asks whether to bring the audio to this computer; true when the user agreed.
+        std::function<bool()> confirmAudioHere;
+        /// Offers to add the equalizer profile of a share link; ignores any other URL.
+        std::function<void(const QUrl&)> offerSharedProfile;
+    };
+
+    explicit UrlRouter(Handlers handlers);
+
+    /// Queues the URLs and, unless a URL is being handled already, handles the queue.
+    void open(const QList<QUrl>& urls);
+
+    /// A URL is being handled (a question may be on screen).
+    bool isBusy() const { return busy_; }
+
+private:
+    void handle(const QUrl& url);
+
+    Handlers handlers_;
+    std::deque<QUrl> queue_;
+    bool busy_ = false;
+};
+
+} // namespace tavelin

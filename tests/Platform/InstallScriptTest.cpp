@@ -1,0 +1,181 @@
+#include "DesktopLauncher.h"
+
+#include "Platform/DesktopEntry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavelin;
+using namespace tavelin::test;
+
+namespace {
+
+QString repositoryRoot() {
+    return QFileInfo(QStringLiteral(__FILE__))
+        .absoluteDir()
+        .absoluteFilePath(QStringLiteral("../.."));
+}
+
+QString read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+/// scripts/install run with a home of its own, a ready program instead of a build, and
+/// stand-ins for the desktop's registration tools that note how they were called.
+class InstallScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        home = dir.filePath(QStringLiteral("home"));
+        tools = dir.filePath(QStringLiteral("tools"));
+        calls = dir.filePath(QStringLiteral("calls"));
+        record = dir.filePath(QStringLiteral("record"));
+        ASSERT_TRUE(QDir().mkpath(home));
+        program = dir.filePath(QStringLiteral("built/tavelin"));
+        ASSERT_TRUE(writeRecordingProgram(program));
+        for (const char* tool : {"xdg-mime", "update-desktop-database"}) {
+            const QString path = tools + QLatin1Char('/') + QLatin1String(tool);
+            QDir().mkpath(tools);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("#!/bin/sh\necho ") + tool + " \"$@\" >> \"$TAVELIN_CALLS\"\n");
+            file.close();
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                QFileDevice::ExeOwner);
+        }
+    }
+
+    /// Runs the script with `arguments`; its exit code, -1 when it did not finish.
+    int install(const QStringList& arguments,
+                const QProcessEnvironment& extra = QProcessEnvironment()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("TAVELIN_CALLS"), calls);
+        environment.insert(QStringLiteral("PATH"),
+                           tools + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        for (const QString& key : extra.keys()) {
+            environment.insert(key, extra.value(key));
+        }
+        QProcess script;
+        script.setProcessEnvironment(environment);
+        script.setWorkingDirectory(dir.path());
+        script.start(QStringLiteral("/bin/sh"),
+                     QStringList{repositoryRoot() + QStringLiteral("/scripts/install")} +
+                         arguments);
+        if (!script.waitForFinished(60000) || script.exitStatus() != QProcess::NormalExit) {
+            return -1;
+        }
+        output =
+            QString::fromLocal8Bit(script.readAllStandardOutput() + script.readAllStandardError());
+        return script.exitCode();
+    }
+
+    QTemporaryDir dir;
+    QString home, tools, calls, record, program, output;
+};
+
+} // namespace
+
+TEST_F(InstallScriptTest, InstallsTheProgramTheMenuEntryAndTheIcon) {
+    // Every character the entry has to quote, in the folder the program goes to.
+    const QString prefix = dir.filePath(QStringLiteral(R"(Opt "x" $HOME `id` 100% a\b it's)"));
+    ASSERT_EQ(install({QStringLiteral("--prefix"), prefix, QStringLiteral("--binary"), program}), 0)
+        << output.toStdString();
+
+    const QString installed = prefix + QStringLiteral("/bin/tavelin");
+    const QFileInfo info(installed);
+    ASSERT_TRUE(info.isFile());
+    EXPECT_TRUE(info.isExecutable());
+    EXPECT_EQ(read(installed).toStdString(), read(program).toStdString());
+
+    const QString share = home + QStringLiteral("/.local/share");
+    const QString icon = read(share + QStringLiteral("/icons/hicolor/scalable/apps/tavelin.svg"));
+    EXPECT_FALSE(icon.isEmpty());
+    EXPECT_EQ(icon.toStdString(),
+              read(repositoryRoot() + QStringLiteral("/data/tavelin.svg")).toStdString());
+
+    const QString entry = read(share + QStringLiteral("/applications/tavelin.desktop"));
+    const QStringList lines = entry.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("[Desktop Entry]"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Type=Application")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Icon=tavelin")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("MimeType=x-scheme-handler/tavelin;")));
+    // The same quoting as the program's own entries, and the link as the one argument.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=") + DesktopEntry::execArgument(installed) +
+                               QStringLiteral(" %u")))
+        << entry.toStdString();
+
+    EXPECT_EQ(read(calls).toStdString(),
+              (QStringLiteral("update-desktop-database ") + share +
+               QStringLiteral("/applications\nxdg-mime default tavelin.desktop "
+                              "x-scheme-handler/tavelin\n"))
+                  .toStdString());
+}
+
+TEST_F(InstallScriptTest, TheEntryOpensLinksWithTheInstalledProgram) {
+    const QString missing = missingDesktopLauncher();
+    if (!missing.isEmpty()) {
+        GTEST_SKIP() << missing.toStdString();
+    }
+    // GLib refuses a program path with '%' in it, so this one has every other hard
+    // character.
+    const QString prefix = dir.filePath(QStringLiteral(R"(Opt "x" $HOME `id` a\b it's;&|)"));
+    ASSERT_EQ(install({QStringLiteral("--prefix=") + prefix, QStringLiteral("--binary"), program}),
+              0)
+        << output.toStdString();
+    const QString link = QStringLiteral("tavelin://anc/on?from=a%20b");
+    EXPECT_EQ(launchAndRecord(home + QStringLiteral("/.local/share/applications/tavelin.desktop"),
+                              {link}, record)
+                  .join(QLatin1Char('|'))
+                  .toStdString(),
+              (prefix + QStringLiteral("/bin/tavelin|") + link).toStdString());
+}
+
+TEST_F(InstallScriptTest, TheEntryIsValidAndFollowsXdgDataHome) {
+    if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
+        GTEST_SKIP() << "desktop-file-validate (package desktop-file-utils) is not installed";
+    }
+    QProcessEnvironment extra;
+    const QString data = dir.filePath(QStringLiteral("data home"));
+    extra.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    ASSERT_EQ(install({QStringLiteral("--prefix"), dir.filePath(QStringLiteral("p $ \" %")),
+                       QStringLiteral("--binary"), program},
+                      extra),
+              0)
+        << output.toStdString();
+    const QString entry = data + QStringLiteral("/applications/tavelin.desktop");
+    ASSERT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/icons/hicolor/scalable/apps/tavelin.svg")));
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {entry});
+    ASSERT_TRUE(validate.waitForFinished(10000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+}
+
+TEST_F(InstallScriptTest, TheDefaultPrefixIsInTheHomeFolder) {
+    ASSERT_EQ(install({QStringLiteral("--binary"), program}), 0) << output.toStdString();
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/.local/opt/Tavelin/bin/tavelin")).isExecutable());
+}
+
+TEST_F(InstallScriptTest, RefusesWhatItCannotInstall) {
+    const QString entry = home + QStringLiteral("/.local/share/applications/tavelin.desktop");
+    // No program at the given path.
+    EXPECT_NE(install({QStringLiteral("--binary"), dir.filePath(QStringLiteral("missing"))}), 0);
+    // A folder name that no menu entry can hold.
+    EXPECT_NE(install({QStringLiteral("--prefix"), dir.filePath(QStringLiteral("a\nb")),
+                       QStringLiteral("--binary"), program}),
+              0);
+    EXPECT_NE(install({QStringLiteral("--no-such-option")}), 0);
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_FALSE(QFile::exists(calls));
+}

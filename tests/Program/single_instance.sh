@@ -1,0 +1,107 @@
+#!/bin/sh
+# Two real starts of the program on a private session bus. The first finds a socket left by
+# a crashed copy and takes its place; later starts hand over ("show", URLs) and quit; the
+# desktop actions answer with an error while no earbuds are connected; SIGTERM ends the
+# first cleanly and takes its socket along.
+set -eu
+program=$1
+work=$(mktemp -d)
+bus=""
+first=""
+cleanup() {
+    [ -n "$first" ] && kill "$first" 2>/dev/null || true
+    [ -n "$bus" ] && kill "$bus" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    for log in "$work"/*.log; do
+        [ -f "$log" ] && { echo "--- $log"; cat "$log"; }
+    done
+    exit 1
+}
+
+# Waits up to 10 s for a line in a log.
+wait_for_line() {
+    i=0
+    while ! grep -qF -- "$2" "$1" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 200 ] && fail "no \"$2\" in $1"
+        sleep 0.05
+    done
+}
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
+export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="tavelin.shell.info=true"
+
+cat > "$work/session.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/session.conf" --nofork --print-address=3 \
+    3>"$work/bus-address" 2>/dev/null &
+bus=$!
+i=0
+while [ ! -s "$work/bus-address" ]; do
+    i=$((i + 1))
+    [ $i -gt 200 ] && fail "the session bus did not start"
+    sleep 0.05
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+export DBUS_SESSION_BUS_ADDRESS
+
+# A copy that crashed left its socket behind.
+/usr/bin/python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \
+    "$XDG_RUNTIME_DIR/tavelin.socket"
+
+"$program" > "$work/first.log" 2>&1 &
+first=$!
+gdbus wait --session --timeout 10 org.tavelin.Tavelin || fail "the desktop actions never appeared"
+wait_for_line "$work/first.log" "removing a stale instance socket"
+wait_for_line "$work/first.log" "panel shown"
+
+# A second start without URLs shows the panel of the first and quits at once.
+timeout 20 "$program" --connect > "$work/second.log" 2>&1 || fail "the second start failed"
+grep -q "handed over to the running copy" "$work/second.log" || fail "the second start did not hand over"
+grep -q "tray" "$work/second.log" && fail "the second start made a tray item"
+wait_for_line "$work/first.log" "hand-over received: show 1, 0 URLs"
+wait_for_line "$work/first.log" "panel brought to the front"
+
+# URLs go to the running copy, in order, letter case aside.
+timeout 20 "$program" "TAVELIN://ANC/ON" "tavelin://eq?n=Bass&g=1,2,3,4,5,6,7,8,9,10" \
+    > "$work/third.log" 2>&1 || fail "the third start failed"
+wait_for_line "$work/first.log" "hand-over received: show 0, 2 URLs"
+wait_for_line "$work/first.log" "URL action ancOn"
+wait_for_line "$work/first.log" "URL without action, offered to the profile prompt"
+
+# Nothing can be done without earbuds: each action answers with an error.
+for method in NoiseControlOff NoiseCancellation Transparency; do
+    if out=$(gdbus call --session --dest org.tavelin.Tavelin --object-path /org/tavelin/Tavelin \
+        --method "org.tavelin.Tavelin.$method" 2>&1); then
+        fail "$method succeeded without earbuds: $out"
+    fi
+    echo "$out" | grep -q "org.tavelin.Tavelin.Error.NotConnected" ||
+        fail "$method: unexpected answer: $out"
+    echo "$out" | grep -q "The earbuds are not connected." || fail "$method: no message: $out"
+done
+
+kill -TERM "$first"
+status=0
+wait "$first" || status=$?
+first=""
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+[ -e "$XDG_RUNTIME_DIR/tavelin.socket" ] && fail "the socket outlived the program"
+echo "hand-over, URLs, desktop actions and exit as expected"

@@ -1,0 +1,402 @@
+#include "Link/BluetoothAccess.h"
+#include "Link/CommandID.h"
+#include "PanelHarness.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tavelin;
+using namespace tavelin::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString refusal =
+    QStringLiteral("The earbuds did not accept that change. The previous value is shown.");
+
+// Ways to bring the client into each connection state.
+void noDevice(PanelHarness& p) {
+    p.earbuds.bluetooth.removeDevice(ClientHarness::address);
+    p.make().start();
+    p.runDue();
+}
+void disconnected(PanelHarness& p) {
+    p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
+    p.make().start();
+    p.runDue();
+}
+void connecting(PanelHarness& p) {
+    p.earbuds.earbuds.setOpenOutcome(EmulatedEarbuds::OpenOutcome::never);
+    p.make().start();
+    p.runDue();
+}
+void noAnswer(PanelHarness& p) {
+    p.earbuds.earbuds.setSilent(true);
+    p.make().start();
+    p.advance(12s);
+}
+void connected(PanelHarness& p) {
+    p.connected();
+}
+
+struct StatusCase {
+    const char* status;
+    std::function<void(PanelHarness&)> reach;
+    const char* text;
+    QColor dot;
+    /// The status content's card, or the battery row while connected.
+    const char* content;
+};
+
+QColor rgb(double r, double g, double b) {
+    return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
+}
+
+const QColor gray = rgb(0.56, 0.56, 0.58);
+const QColor orange = rgb(1.0, 0.58, 0.0);
+const QColor good = rgb(0.20, 0.78, 0.40);
+
+const std::vector<StatusCase> statusCases{
+    {"noDevice", noDevice, "No earbuds found", gray, "pairHint"},
+    {"disconnected", disconnected, "Not connected to this Mac", gray, "connectCard"},
+    {"connecting", connecting, "Connecting…", orange, "connectingCard"},
+    {"noAnswer", noAnswer, "Connected, not answering", orange, "noAnswerCard"},
+    {"connected", connected, "Connected", good, "batteryRow"},
+};
+
+const QStringList contentNames{"pairHint",     "connectCard", "connectingCard",
+                               "noAnswerCard", "batteryRow",  "noiseControl",
+                               "togglesCard",  "lastError",   "bluetoothProblemCard"};
+
+bool sameColor(const QColor& a, const QColor& b) {
+    return std::abs(a.redF() - b.redF()) < 0.01 && std::abs(a.greenF() - b.greenF()) < 0.01 &&
+           std::abs(a.blueF() - b.blueF()) < 0.01;
+}
+
+QQuickItem* findType(QQuickItem* root, const char* className) {
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (root->inherits(className)) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findType(child, className)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+/// The switch of one row of the switches card ("autoPause", "lowLatency", ...).
+QQuickItem* switchOf(PanelHarness& p, const QString& key) {
+    return findType(p.item(QStringLiteral("toggle-") + key), "QQuickSwitch");
+}
+
+bool dividerShown(PanelHarness& p, const QString& key) {
+    return p.shown(QStringLiteral("divider"), p.item(QStringLiteral("toggle-") + key));
+}
+
+} // namespace
+
+TEST(MenuBody, ShowsWhatFitsEachConnectionState) {
+    for (const StatusCase& c : statusCases) {
+        SCOPED_TRACE(c.status);
+        QmlTestEnvironment::ExpectedWarnings silence(QStringLiteral("do not answer"));
+        PanelHarness p;
+        c.reach(p);
+        ASSERT_EQ(name(p.client().status()), QString::fromLatin1(c.status));
+        p.show();
+
+        EXPECT_EQ(p.text("statusText"), QString::fromUtf8(c.text));
+        EXPECT_TRUE(sameColor(p.item("statusDot")->property("color").value<QColor>(), c.dot));
+        for (const QString& content : contentNames) {
+            const bool expected = content == QString::fromLatin1(c.content) ||
+                                  (QString::fromLatin1(c.status) == "connected" &&
+                                   (content == "noiseControl" || content == "togglesCard"));
+            EXPECT_EQ(p.shown(content), expected) << content.toStdString();
+        }
+        EXPECT_EQ(p.shown("inEar"), QString::fromLatin1(c.status) == "connected");
+        EXPECT_TRUE(p.shown("footer"));
+        expectPlainTextOnly(p.body());
+    }
+}
+
+TEST(MenuBody, StatusContentFollowsTheClient) {
+    QmlTestEnvironment::ExpectedWarnings silence(QStringLiteral("do not answer"));
+    PanelHarness p;
+    p.connected();
+    p.show();
+    ASSERT_TRUE(p.shown("batteryRow"));
+
+    p.earbuds.earbuds.closeFromPeer();
+    p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
+    p.advance(2s);
+    EXPECT_EQ(p.text("statusText"), QStringLiteral("Not connected to this Mac"));
+    EXPECT_TRUE(p.shown("connectCard"));
+    EXPECT_FALSE(p.shown("batteryRow"));
+    EXPECT_FALSE(p.shown("inEar"));
+
+    p.earbuds.bluetooth.setConnected(ClientHarness::address, true);
+    p.advance(3s);
+    EXPECT_EQ(p.text("statusText"), QStringLiteral("Connected"));
+    EXPECT_TRUE(p.shown("batteryRow"));
+}
+
+TEST(MenuBody, ConnectAndTryAgainCallTheClient) {
+    {
+        PanelHarness p;
+        disconnected(p);
+        p.show();
+        EXPECT_EQ(p.text("connectButton"), QStringLiteral("Connect"));
+        p.click("connectButton");
+        EXPECT_EQ(p.earbuds.bluetooth.connectCalls(ClientHarness::address), 1);
+    }
+    {
+        QmlTestEnvironment::ExpectedWarnings silence(QStringLiteral("do not answer"));
+        PanelHarness p;
+        noAnswer(p);
+        p.show();
+        const int opens = p.earbuds.earbuds.openCount();
+        EXPECT_EQ(p.text("tryAgainButton"), QStringLiteral("Try again"));
+        p.click("tryAgainButton");
+        EXPECT_EQ(p.earbuds.earbuds.openCount(), opens + 1) << "a new channel at once";
+    }
+}
+
+TEST(MenuBody, BluetoothProblemReplacesTheCardsOnlyWhileNothingIsConnected) {
+    QmlTestEnvironment::ExpectedWarnings problems(QStringLiteral("Bluetooth problem"));
+    struct Case {
+        BluetoothAccess access;
+        std::function<void(PanelHarness&)> reach;
+        const char* title;
+        const char* explanation;
+        const char* button;
+        BluetoothProblem problem;
+    };
+    const std::vector<Case> cases{
+        {{BluetoothAuthorization::allowed, false},
+         disconnected,
+         "Bluetooth is turned off on this Mac.",
+         "Turn it on to reach your earbuds.",
+         "Open Bluetooth Settings",
+         BluetoothProblem::radioOff},
+        {{BluetoothAuthorization::denied, true},
+         noDevice,
+         "Tavelin is not allowed to use Bluetooth.",
+         "Allow Tavelin under Privacy & Security › Bluetooth, then come back.",
+         "Open Privacy Settings",
+         BluetoothProblem::permissionDenied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        PanelHarness p;
+        p.earbuds.bluetooth.setAccess(c.access);
+        c.reach(p);
+        p.show();
+        EXPECT_TRUE(p.shown("bluetoothProblemCard"));
+        EXPECT_FALSE(p.shown("pairHint"));
+        EXPECT_FALSE(p.shown("connectCard"));
+        EXPECT_EQ(p.text("problemTitle"), QString::fromUtf8(c.title));
+        EXPECT_EQ(p.text("problemExplanation"), QString::fromUtf8(c.explanation));
+        EXPECT_EQ(p.text("problemButton"), QString::fromUtf8(c.button));
+        p.click("problemButton");
+        EXPECT_EQ(p.recorded("opened"), QStringList{settingsURL(c.problem).toString()});
+
+        // Fixed: the card gives way to what the state shows without a problem.
+        p.earbuds.bluetooth.setAccess({BluetoothAuthorization::allowed, true});
+        p.advance(2s);
+        EXPECT_FALSE(p.shown("bluetoothProblemCard"));
+        EXPECT_TRUE(p.shown("pairHint") || p.shown("connectCard"));
+    }
+
+    // Connected with a problem reported: the controls, no card.
+    PanelHarness p;
+    p.earbuds.bluetooth.setAccess({BluetoothAuthorization::allowed, false});
+    p.connected();
+    ASSERT_EQ(p.client().status(), FreeBudsClient::Status::connected);
+    ASSERT_TRUE(p.client().bluetoothProblem().has_value());
+    p.show();
+    EXPECT_FALSE(p.shown("bluetoothProblemCard"));
+    EXPECT_TRUE(p.shown("batteryRow"));
+}
+
+TEST(MenuBody, HeaderShowsTheNameAsItIsOrFreeBuds) {
+    {
+        PanelHarness p;
+        p.make();
+        p.show();
+        EXPECT_EQ(p.text("deviceName"), QStringLiteral("FreeBuds"));
+    }
+    PanelHarness p;
+    const QString markup = QStringLiteral("HUAWEI FreeBuds <b>Pro</b> &amp; co");
+    p.earbuds.bluetooth.removeDevice(ClientHarness::address);
+    p.earbuds.bluetooth.addDevice(PairedDevice{ClientHarness::address, markup, true},
+                                  &p.earbuds.earbuds);
+    p.connected();
+    p.show();
+    EXPECT_EQ(p.text("deviceName"), markup);
+    expectPlainTextOnly(p.body());
+}
+
+TEST(MenuBody, InEarMarkFollowsTheEarbudsWhileConnected) {
+    PanelHarness p;
+    p.earbuds.earbuds.setIgnored(CommandID::wear);
+    p.connected();
+    p.show();
+    ASSERT_FALSE(p.client().inEar().has_value());
+    EXPECT_FALSE(p.shown("inEar")) << "not known yet";
+
+    p.earbuds.earbuds.sendInEarReport(true);
+    p.runDue();
+    ASSERT_EQ(p.client().inEar(), true);
+    EXPECT_TRUE(p.shown("inEar"));
+    EXPECT_EQ(p.item("inEarSymbol")->property("name").toString(), QStringLiteral("ear.fill"));
+
+    p.earbuds.earbuds.sendInEarReport(false);
+    p.runDue();
+    EXPECT_TRUE(p.shown("inEar"));
+    EXPECT_EQ(p.item("inEarSymbol")->property("name").toString(), QStringLiteral("ear"));
+}
+
+TEST(MenuBody, SwitchesShowTheClientsValueAndPutBackARefusedOne) {
+    PanelHarness p;
+    p.connected();
+    p.show();
+    for (const char* key : {"autoPause", "lowLatency", "adaptiveVolume", "conversationAwareness"}) {
+        EXPECT_TRUE(p.shown(QStringLiteral("toggle-") + key)) << key;
+        EXPECT_EQ(dividerShown(p, QString::fromLatin1(key)), std::string(key) != "autoPause")
+            << key;
+    }
+
+    QQuickItem* lowLatency = switchOf(p, "lowLatency");
+    ASSERT_NE(lowLatency, nullptr);
+    EXPECT_FALSE(lowLatency->property("checked").toBool());
+    p.click(lowLatency);
+    EXPECT_EQ(p.client().lowLatency(), true);
+    EXPECT_TRUE(lowLatency->property("checked").toBool());
+    p.advance(3s);
+    EXPECT_TRUE(p.earbuds.earbuds.state().lowLatency);
+    EXPECT_TRUE(lowLatency->property("checked").toBool());
+    EXPECT_FALSE(p.shown("lastError"));
+
+    // The earbuds never confirm: the switch goes back and the panel says why.
+    p.earbuds.earbuds.setIgnored(CommandID::feature);
+    QQuickItem* volume = switchOf(p, "adaptiveVolume");
+    ASSERT_NE(volume, nullptr);
+    p.click(volume);
+    EXPECT_TRUE(volume->property("checked").toBool()) << "shown at once";
+    p.advance(5s);
+    EXPECT_EQ(p.client().toggles().adaptiveVolume, false);
+    EXPECT_FALSE(volume->property("checked").toBool());
+    EXPECT_TRUE(p.shown("lastError"));
+    EXPECT_EQ(p.text("lastError"), refusal);
+}
+
+TEST(MenuBody, SwitchesCardShowsOnlyTheSwitchesTheEarbudsReported) {
+    {
+        PanelHarness p;
+        p.earbuds.earbuds.state().toggles.adaptiveVolume.reset();
+        p.earbuds.earbuds.state().toggles.conversationAwareness.reset();
+        p.connected();
+        p.show();
+        EXPECT_TRUE(p.shown("toggle-autoPause"));
+        EXPECT_TRUE(p.shown("toggle-lowLatency"));
+        EXPECT_FALSE(p.shown("toggle-adaptiveVolume"));
+        EXPECT_FALSE(p.shown("toggle-conversationAwareness"));
+        EXPECT_FALSE(dividerShown(p, "autoPause"));
+        EXPECT_TRUE(dividerShown(p, "lowLatency"));
+    }
+    {
+        // Only the last switch known: it is the first row, without a divider.
+        PanelHarness p;
+        p.earbuds.earbuds.setIgnored(CommandID::autoPause);
+        p.earbuds.earbuds.setIgnored(CommandID::lowLatency);
+        p.earbuds.earbuds.state().toggles.adaptiveVolume.reset();
+        p.connected();
+        p.advance(20s); // the round waits out both reads
+        p.show();
+        ASSERT_FALSE(p.client().autoPause().has_value());
+        EXPECT_TRUE(p.shown("toggle-conversationAwareness"));
+        EXPECT_FALSE(dividerShown(p, "conversationAwareness"));
+    }
+    {
+        // None known: the card is still there, holding only its padding.
+        PanelHarness p;
+        p.earbuds.earbuds.setIgnored(CommandID::autoPause);
+        p.earbuds.earbuds.setIgnored(CommandID::lowLatency);
+        p.earbuds.earbuds.state().toggles = ToggleState{};
+        p.connected();
+        p.advance(20s);
+        p.show();
+        EXPECT_TRUE(p.shown("togglesCard"));
+        EXPECT_DOUBLE_EQ(p.item("togglesCard")->height(), 20.0);
+    }
+}
+
+TEST(MenuBody, PlaybackHintAsksForThePermissionWhilePausingNeedsIt) {
+    PanelHarness p;
+    p.connected();
+    p.show();
+    ASSERT_EQ(p.client().autoPause(), false);
+    EXPECT_FALSE(p.shown("playbackHint")) << "the earbuds do not pause on removal";
+
+    p.click(switchOf(p, "autoPause"));
+    p.advance(3s);
+    ASSERT_EQ(p.client().autoPause(), true);
+    EXPECT_TRUE(p.shown("playbackHint"));
+    EXPECT_TRUE(switchOf(p, "autoPause")->property("checked").toBool());
+    p.click("allowButton");
+    EXPECT_EQ(p.repairs, 1);
+
+    p.trusted = true;
+    p.advance(2s); // the client's next step reads the permission
+    ASSERT_TRUE(p.client().canControlMacPlayback());
+    EXPECT_FALSE(p.shown("playbackHint"));
+}
+
+TEST(MenuBody, FooterAsksForTheSettingsAndToQuit) {
+    PanelHarness p;
+    p.connected();
+    p.show();
+    EXPECT_EQ(p.text("settingsButton"), QStringLiteral("Settings…"));
+    p.click("settingsButton");
+    EXPECT_EQ(p.recorded("settingsPages"), QStringList{QString()});
+    p.click("quitButton");
+    EXPECT_EQ(p.body()->property("quits").toInt(), 1);
+
+    p.qml->window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.qml->window.get()));
+    QTest::keyClick(p.qml->window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(p.body()->property("quits").toInt(), 2);
+}
+
+TEST(MenuBody, BorderInEveryThemeButGlass) {
+    for (const AppTheme theme : allAppThemes) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        PanelHarness p;
+        p.make();
+        p.show(theme);
+        EXPECT_EQ(p.shown("panelBorder"), theme != AppTheme::glass);
+        EXPECT_DOUBLE_EQ(p.body()->width(), 340.0);
+    }
+}
+
+TEST(MenuBody, BatteryReportsReachTheTiles) {
+    PanelHarness p;
+    p.connected();
+    p.show();
+    EXPECT_EQ(p.text("levelText", p.item("leftTile")), QStringLiteral("80%"));
+
+    p.earbuds.earbuds.state().battery.left = 12;
+    p.earbuds.earbuds.state().battery.chargingLeft = true;
+    p.earbuds.earbuds.sendBatteryReport();
+    p.runDue();
+    QQuickItem* left = p.item("leftTile");
+    EXPECT_EQ(p.text("levelText", left), QStringLiteral("12%"));
+    EXPECT_TRUE(left->property("charging").toBool());
+    EXPECT_TRUE(p.shown("bolt", left));
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Shell/AppTheme.h"
+#include "support/ClientHarness.h"
+#include "support/QmlHarness.h"
+#include "support/QmlTestEnvironment.h"
+
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace tavelin::test {
+
+/// The panel body in a themed root over a client of emulated earbuds, with its requests
+/// (settings, quit, links) and the playback-permission repair recorded.
+class PanelHarness {
+public:
+    static constexpr int width = 340;
+    static constexpr int height = 900;
+
+    /// The client, not started; whether it may press the media keys follows `trusted`.
+    FreeBudsClient& make() {
+        FreeBudsClient::Services services;
+        services.clock = &earbuds.clock;
+        services.settings = earbuds.settings;
+        services.drainEventLoop = [](Clock::Duration) {};
+        services.canControlPlayback = [this] { return trusted; };
+        earbuds.client =
+            std::make_unique<FreeBudsClient>(earbuds.bluetooth.environment(), std::move(services));
+        return *earbuds.client;
+    }
+
+    /// Started, after its first read round.
+    FreeBudsClient& connected() {
+        make().start();
+        advance(std::chrono::seconds(3));
+        return *earbuds.client;
+    }
+
+    FreeBudsClient& client() { return *earbuds.client; }
+
+    /// Shows the body over the client made before, in the theme.
+    QQuickItem* show(AppTheme theme = AppTheme::gold) {
+        qml = std::make_unique<QmlHarness>(earbuds.client.get());
+        qml->store->setValue(QStringLiteral("appTheme"), rawValue(theme));
+        qml->clientModel.repairPlaybackAccessAction = [this] { ++repairs; };
+        return qml->show(QStringLiteral(R"QML(
+            ThemedRoot {
+                MenuBody {
+                    objectName: "body"
+                    width: parent.width
+                    property var opened: []
+                    property var settingsPages: []
+                    property int quits: 0
+                    openURL: function(link) { opened = opened.concat([link.toString()]) }
+                    onOpenSettings: (page) => settingsPages = settingsPages.concat([page])
+                    onQuitRequested: quits += 1
+                }
+            })QML"),
+                         QSize(width, height));
+    }
+
+    /// Moves the virtual clock and lets the views catch up.
+    void advance(Clock::Duration d) {
+        earbuds.clock.advance(d);
+        QmlHarness::settle();
+    }
+    void runDue() { advance(Clock::Duration{0}); }
+
+    QQuickItem* body() const { return item(QStringLiteral("body")); }
+    QQuickItem* item(const QString& name, QObject* root = nullptr) const {
+        return qml->find<QQuickItem>(name, root);
+    }
+    /// Whether the item exists and is shown (it and every item above it are visible).
+    bool shown(const QString& name, QObject* root = nullptr) const {
+        QQuickItem* found = item(name, root);
+        return found != nullptr && found->isVisible();
+    }
+    QString text(const QString& name, QObject* root = nullptr) const {
+        QQuickItem* found = item(name, root);
+        return found != nullptr ? found->property("text").toString() : QString();
+    }
+    /// Lays the window out as its next frame would, so positions are current: layouts
+    /// place their items only when the window is about to draw.
+    void layOut() { (void)qml->grab(); }
+    void click(QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(target->isVisible());
+        layOut();
+        qml->click(target);
+    }
+    void click(const QString& name, QObject* root = nullptr) {
+        QQuickItem* found = item(name, root);
+        ASSERT_NE(found, nullptr) << name.toStdString();
+        click(found);
+    }
+    /// What the body recorded in one of its list properties.
+    QStringList recorded(const char* property) const {
+        return body()->property(property).toStringList();
+    }
+
+    ClientHarness earbuds;
+    bool trusted = false;
+    int repairs = 0;
+    std::unique_ptr<QmlHarness> qml;
+};
+
+} // namespace tavelin::test
