@@ -95,7 +95,9 @@ void XcbKeyGrab::release(const Grabbed& grabbed, const bool (&held)[4]) {
                 static_cast<std::uint16_t>(grabbed.modifiers | X11HotKey::lockVariants[i]));
         }
     }
-    xcb_flush(connection_);
+    // One round trip, so the server has let go before this returns: another client that
+    // grabs the combination right after must not find it still taken.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 bool XcbKeyGrab::isPress(const void* event) const {
