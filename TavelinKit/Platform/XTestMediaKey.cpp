@@ -1,5 +1,7 @@
 #include "Platform/XTestMediaKey.h"
 
+#include "Platform/XcbKeycode.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -33,21 +35,6 @@ Connection openWithXTest(const QByteArray& display) {
     return connection;
 }
 
-std::optional<xcb_keycode_t> keycodeOf(xcb_connection_t* connection, xcb_keysym_t keysym) {
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
-    if (symbols == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<xcb_keycode_t> found;
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-    if (codes != nullptr && codes[0] != XCB_NO_SYMBOL) {
-        found = codes[0];
-    }
-    std::free(codes);
-    xcb_key_symbols_free(symbols);
-    return found;
-}
-
 bool fake(xcb_connection_t* connection, uint8_t type, xcb_keycode_t keycode) {
     const xcb_void_cookie_t cookie =
         xcb_test_fake_input_checked(connection, type, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -67,7 +54,7 @@ bool sendPlayPause(const QByteArray& display) {
     if (!connection) {
         return false;
     }
-    const std::optional<xcb_keycode_t> keycode = keycodeOf(connection.get(), audioPlayKeysym);
+    const std::optional<xcb_keycode_t> keycode = xcbKeycodeOf(connection.get(), audioPlayKeysym);
     if (!keycode) {
         return false;
     }

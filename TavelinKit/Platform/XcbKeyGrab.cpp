@@ -1,30 +1,13 @@
 #include "Platform/XcbKeyGrab.h"
 
+#include "Platform/XcbKeycode.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
 
 namespace tavelin {
-
-namespace {
-
-std::optional<xcb_keycode_t> keycodeOf(xcb_connection_t* connection, xcb_keysym_t keysym) {
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
-    if (symbols == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<xcb_keycode_t> found;
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-    if (codes != nullptr && codes[0] != XCB_NO_SYMBOL) {
-        found = codes[0];
-    }
-    std::free(codes);
-    xcb_key_symbols_free(symbols);
-    return found;
-}
-
-} // namespace
 
 XcbKeyGrab::XcbKeyGrab(xcb_connection_t* connection) : connection_(connection) {
     if (connection_ != nullptr && xcb_connection_has_error(connection_) == 0) {
@@ -44,7 +27,7 @@ bool XcbKeyGrab::grab(const X11HotKey& key) {
     if (root_ == 0) {
         return false;
     }
-    const std::optional<xcb_keycode_t> keycode = keycodeOf(connection_, key.keysym);
+    const std::optional<xcb_keycode_t> keycode = xcbKeycodeOf(connection_, key.keysym);
     if (!keycode) {
         return false;
     }
