@@ -15,6 +15,13 @@
 using namespace tavelin;
 
 int main(int argc, char* argv[]) {
+    // With no display at all (a server, a remote shell), keep the connection and the D-Bus
+    // actions working without a window instead of aborting.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qWarning("no display: running without a window");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavelin"));
     QApplication::setOrganizationName(QStringLiteral("Tavelin"));
