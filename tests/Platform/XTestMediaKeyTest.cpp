@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "support/VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -17,50 +19,11 @@
 #include <poll.h>
 
 using namespace tavelin;
+using tavelin::test::VirtualDisplay;
 
 namespace {
 
 constexpr xcb_keysym_t audioPlayKeysym = 0x1008FF14; // XF86XK_AudioPlay
-
-/// An X server of the test's own. -displayfd prints the display number once the server
-/// accepts connections.
-class VirtualDisplay {
-public:
-    ~VirtualDisplay() {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.kill();
-            server_.waitForFinished(5000);
-        }
-    }
-
-    QString start(const QStringList& extraArguments = {}) {
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.setStandardErrorFile(QProcess::nullDevice());
-        server_.start(QStringLiteral("Xvfb"),
-                      QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                  QStringLiteral("-screen"), QStringLiteral("0"),
-                                  QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                                  QStringLiteral("tcp"), QStringLiteral("-noreset")} +
-                          extraArguments);
-        if (!server_.waitForStarted(5000)) {
-            return QStringLiteral("Xvfb did not start");
-        }
-        const QDeadlineTimer deadline(10000);
-        while (!server_.canReadLine()) {
-            if (deadline.hasExpired() || !server_.waitForReadyRead(int(deadline.remainingTime()))) {
-                return QStringLiteral("Xvfb printed no display number");
-            }
-        }
-        name_ = ":" + server_.readLine().trimmed();
-        return {};
-    }
-
-    QByteArray name() const { return name_; }
-
-private:
-    QProcess server_;
-    QByteArray name_;
-};
 
 struct Disconnect {
     void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }

@@ -33,14 +33,16 @@ public:
         }
     }
 
-    /// Empty on success, else what went wrong.
-    QString start() {
+    /// Empty on success, else what went wrong. Extra arguments go to Xvfb (such as
+    /// "-extension XTEST" to leave an extension out).
+    QString start(const QStringList& extraArguments = {}) {
         server_.setStandardErrorFile(QProcess::nullDevice());
         server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("640x480x24"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                       QStringLiteral("-noreset")});
+                      QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                  QStringLiteral("-screen"), QStringLiteral("0"),
+                                  QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                                  QStringLiteral("tcp"), QStringLiteral("-noreset")} +
+                          extraArguments);
         if (!server_.waitForStarted(5000)) {
             return QStringLiteral("Xvfb did not start");
         }
