@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavelin;
@@ -154,8 +156,7 @@ TEST(PulseAudioInputsNoServer, NoServerMeansNoDevicesAndNoSwitch) {
     ensureApplication();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray savedCookie = qgetenv("PULSE_COOKIE");
-    qputenv("PULSE_COOKIE", dir.filePath(QStringLiteral("cookie")).toUtf8());
+    const test::ScopedEnv cookie("PULSE_COOKIE", dir.filePath(QStringLiteral("cookie")).toUtf8());
     PulseAudioInputs inputs("unix:" + dir.filePath(QStringLiteral("none.sock")).toUtf8());
     QElapsedTimer clock;
     clock.start();
@@ -163,11 +164,6 @@ TEST(PulseAudioInputsNoServer, NoServerMeansNoDevicesAndNoSwitch) {
     EXPECT_TRUE(inputs.allInputs().empty());
     EXPECT_FALSE(inputs.setDefaultInput(AudioInputDevice{1, QStringLiteral("Mic"), true}));
     EXPECT_LT(clock.elapsed(), 1000);
-    if (savedCookie.isNull()) {
-        qunsetenv("PULSE_COOKIE");
-    } else {
-        qputenv("PULSE_COOKIE", savedCookie);
-    }
 }
 
 TEST(PulseAudioInputsBus, BuiltInMeansOnTheComputersOwnBusAndNeverBluetoothOrUSB) {

@@ -7,6 +7,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 using namespace tavelin;
@@ -172,8 +174,7 @@ TEST(PulseAudioSnapshotNoServer, AMissingOrSilentServerGivesNothingWithinTheTime
     ensureApplication();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray savedCookie = qgetenv("PULSE_COOKIE");
-    qputenv("PULSE_COOKIE", dir.filePath(QStringLiteral("cookie")).toUtf8());
+    const test::ScopedEnv cookie("PULSE_COOKIE", dir.filePath(QStringLiteral("cookie")).toUtf8());
 
     PulseAudioSnapshot missing("unix:" + dir.filePath(QStringLiteral("none.sock")).toUtf8());
     QElapsedTimer clock;
@@ -191,10 +192,4 @@ TEST(PulseAudioSnapshotNoServer, AMissingOrSilentServerGivesNothingWithinTheTime
     EXPECT_EQ(stuck.read(), std::nullopt);
     EXPECT_GE(clock.elapsed(), 280);
     EXPECT_LT(clock.elapsed(), 1000);
-
-    if (savedCookie.isNull()) {
-        qunsetenv("PULSE_COOKIE");
-    } else {
-        qputenv("PULSE_COOKIE", savedCookie);
-    }
 }
