@@ -2,9 +2,9 @@
 
 #include "Client/HotKeySpec.h"
 #include "Client/TavelinAction.h"
-#include "Shell/ClientModel.h"
+#include "Model/ClientModel.h"
 #include "Shell/PanelPlacement.h"
-#include "Shell/SettingsModel.h"
+#include "Model/SettingsModel.h"
 #include "Shell/ShellLog.h"
 #include "Shell/TrayIconPainter.h"
 #include "Shell/ViewEngine.h"

@@ -4,7 +4,7 @@
 #include "Settings/SettingsStore.h"
 #include "Shell/BatteryNotifier.h"
 #include "Shell/GlobalHotKey.h"
-#include "Shell/StatusLabel.h"
+#include "Model/StatusLabel.h"
 #include "Shell/TrayClick.h"
 #include "Shell/TrayItem.h"
 #ifndef Q_MOC_RUN

@@ -1,6 +1,6 @@
 #include "Shell/TrayIconPainter.h"
 
-#include "Shell/SymbolImageProvider.h"
+#include "Theme/SymbolImageProvider.h"
 
 #include <QFont>
 #include <QFontMetricsF>

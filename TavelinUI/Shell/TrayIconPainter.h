@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shell/StatusLabel.h"
+#include "Model/StatusLabel.h"
 
 #include <QIcon>
 #include <QImage>

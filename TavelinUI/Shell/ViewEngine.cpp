@@ -1,8 +1,8 @@
 #include "Shell/ViewEngine.h"
 
-#include "Shell/ClientModel.h"
-#include "Shell/SettingsModel.h"
-#include "Shell/SymbolImageProvider.h"
+#include "Model/ClientModel.h"
+#include "Model/SettingsModel.h"
+#include "Theme/SymbolImageProvider.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>

@@ -17,9 +17,7 @@ using namespace tavelin::test;
 namespace {
 
 QString repositoryRoot() {
-    return QFileInfo(QStringLiteral(__FILE__))
-        .absoluteDir()
-        .absoluteFilePath(QStringLiteral("../.."));
+    return QDir(QStringLiteral(TAVELIN_TESTS_DIR "/..")).absolutePath();
 }
 
 QString read(const QString& path) {

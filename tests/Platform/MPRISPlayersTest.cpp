@@ -21,8 +21,7 @@ const QString music = QStringLiteral("com.apple.Music");
 const QString testInterface = QStringLiteral("org.tavelin.test.Player");
 
 QString playerScript() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-           QStringLiteral("/fake_mpris_player.py");
+    return QStringLiteral(TAVELIN_TESTS_DIR "/Platform/fake_mpris_player.py");
 }
 
 QString missingPlayerTools() {

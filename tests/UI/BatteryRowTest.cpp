@@ -1,6 +1,6 @@
-#include "Panel/MotionPreference.h"
-#include "Shell/AppTheme.h"
-#include "Shell/ThemeStyle.h"
+#include "Theme/MotionPreference.h"
+#include "Theme/AppTheme.h"
+#include "Theme/ThemeStyle.h"
 #include "support/QmlHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Shell/AppTheme.h"
-#include "Shell/SoftShadow.h"
-#include "Shell/ThemeStyle.h"
+#include "Theme/AppTheme.h"
+#include "Components/SoftShadow.h"
+#include "Theme/ThemeStyle.h"
 #include "support/QmlHarness.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "Shell/Labels.h"
+#include "Model/Labels.h"
 
 #include <gtest/gtest.h>
 

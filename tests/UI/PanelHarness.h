@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shell/AppTheme.h"
+#include "Theme/AppTheme.h"
 #include "support/ClientHarness.h"
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"

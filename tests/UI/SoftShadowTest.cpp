@@ -1,4 +1,4 @@
-#include "Shell/SoftShadow.h"
+#include "Components/SoftShadow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Shell/SymbolImageProvider.h"
-#include "Shell/SymbolMap.h"
+#include "Theme/SymbolImageProvider.h"
+#include "Theme/SymbolMap.h"
 #include "support/QmlTestEnvironment.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "Shell/ThemeStyle.h"
-#include "Shell/AppTheme.h"
-#include "Shell/Color.h"
-#include "Shell/Palette.h"
+#include "Theme/ThemeStyle.h"
+#include "Theme/AppTheme.h"
+#include "Theme/Color.h"
+#include "Theme/Palette.h"
 
 #include <gtest/gtest.h>
 

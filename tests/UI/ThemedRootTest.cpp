@@ -1,5 +1,5 @@
-#include "Shell/ThemedRoot.h"
-#include "Shell/Color.h"
+#include "Theme/ThemedRoot.h"
+#include "Theme/Color.h"
 #include "support/QmlHarness.h"
 
 #include <gtest/gtest.h>

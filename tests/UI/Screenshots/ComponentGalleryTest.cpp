@@ -1,5 +1,5 @@
-#include "Shell/AppTheme.h"
-#include "Shell/ThemeStyle.h"
+#include "Theme/AppTheme.h"
+#include "Theme/ThemeStyle.h"
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Settings/MemorySettingsStore.h"
-#include "Shell/ClientModel.h"
-#include "Shell/SettingsModel.h"
+#include "Model/ClientModel.h"
+#include "Model/SettingsModel.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "Shell/SymbolItem.h"
+#include "Theme/SymbolItem.h"
 
-#include "Shell/SymbolImageProvider.h"
+#include "Theme/SymbolImageProvider.h"
 
 #include <QPainter>
 

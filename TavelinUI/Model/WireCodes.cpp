@@ -1,4 +1,4 @@
-#include "Shell/WireCodes.h"
+#include "Model/WireCodes.h"
 
 #include "Link/ANCMode.h"
 #include "Link/AwarenessLevel.h"

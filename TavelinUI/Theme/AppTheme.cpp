@@ -1,4 +1,4 @@
-#include "Shell/AppTheme.h"
+#include "Theme/AppTheme.h"
 
 namespace tavelin {
 

@@ -1,6 +1,6 @@
-#include "Shell/SymbolImageProvider.h"
+#include "Theme/SymbolImageProvider.h"
 
-#include "Shell/SymbolMap.h"
+#include "Theme/SymbolMap.h"
 
 #include <QLoggingCategory>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "Shell/ThemedRoot.h"
+#include "Theme/ThemedRoot.h"
 
-#include "Shell/Color.h"
-#include "Shell/SettingsModel.h"
-#include "Shell/ThemeEnvironment.h"
+#include "Theme/Color.h"
+#include "Model/SettingsModel.h"
+#include "Theme/ThemeEnvironment.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "Shell/ThemeEnvironment.h"
+#include "Theme/ThemeEnvironment.h"
 
-#include "Shell/ThemedRoot.h"
+#include "Theme/ThemedRoot.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,4 +1,4 @@
-#include "Shell/ClientModel.h"
+#include "Model/ClientModel.h"
 
 #include "Support/OptionalVariant.h"
 

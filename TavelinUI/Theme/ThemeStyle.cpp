@@ -1,4 +1,4 @@
-#include "Shell/ThemeStyle.h"
+#include "Theme/ThemeStyle.h"
 
 #include <QGuiApplication>
 #include <QPalette>

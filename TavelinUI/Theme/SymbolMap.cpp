@@ -1,4 +1,4 @@
-#include "Shell/SymbolMap.h"
+#include "Theme/SymbolMap.h"
 
 #include <QHash>
 #include <QStandardPaths>

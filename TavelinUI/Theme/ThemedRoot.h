@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shell/ThemeStyle.h"
+#include "Theme/ThemeStyle.h"
 
 #include <QPointer>
 #include <QQuickItem>

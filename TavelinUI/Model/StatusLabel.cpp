@@ -1,4 +1,4 @@
-#include "Shell/StatusLabel.h"
+#include "Model/StatusLabel.h"
 
 #include <QCoreApplication>
 

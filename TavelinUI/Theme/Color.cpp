@@ -1,4 +1,4 @@
-#include "Shell/Color.h"
+#include "Theme/Color.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shell/AppTheme.h"
+#include "Theme/AppTheme.h"
 
 #include <QColor>
 #include <QObject>

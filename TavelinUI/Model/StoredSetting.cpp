@@ -1,6 +1,6 @@
-#include "Shell/StoredSetting.h"
+#include "Model/StoredSetting.h"
 
-#include "Shell/SettingsModel.h"
+#include "Model/SettingsModel.h"
 
 #include <QQmlEngine>
 

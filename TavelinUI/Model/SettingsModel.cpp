@@ -1,4 +1,4 @@
-#include "Shell/SettingsModel.h"
+#include "Model/SettingsModel.h"
 
 #include <QQmlEngine>
 

@@ -1,8 +1,8 @@
-#include "Shell/Theme.h"
+#include "Theme/Theme.h"
 
-#include "Shell/Color.h"
-#include "Shell/Palette.h"
-#include "Shell/SymbolImageProvider.h"
+#include "Theme/Color.h"
+#include "Theme/Palette.h"
+#include "Theme/SymbolImageProvider.h"
 
 namespace tavelin {
 

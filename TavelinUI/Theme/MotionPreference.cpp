@@ -1,4 +1,4 @@
-#include "Panel/MotionPreference.h"
+#include "Theme/MotionPreference.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
