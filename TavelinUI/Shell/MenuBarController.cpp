@@ -3,14 +3,13 @@
 #include "Client/HotKeySpec.h"
 #include "Client/TavelinAction.h"
 #include "Model/ClientModel.h"
-#include "Shell/PanelPlacement.h"
 #include "Model/SettingsModel.h"
+#include "Shell/PanelPlacement.h"
 #include "Shell/ShellLog.h"
 #include "Shell/TrayIconPainter.h"
 #include "Shell/ViewEngine.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -145,10 +144,7 @@ QUrl MenuBarController::defaultPanelContent() {
 }
 
 QUrl MenuBarController::defaultSettingsContent() {
-    if (QFile::exists(QStringLiteral(":/qt/qml/TavelinUI/SettingsView.qml"))) {
-        return QUrl(qmlRoot + QStringLiteral("SettingsView.qml"));
-    }
-    return QUrl(qmlRoot + QStringLiteral("SettingsPlaceholder.qml"));
+    return QUrl(qmlRoot + QStringLiteral("SettingsView.qml"));
 }
 
 bool MenuBarController::isGlassTheme(const SettingsStore& settings) {

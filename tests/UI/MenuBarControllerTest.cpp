@@ -105,7 +105,7 @@ protected:
             options.panelContent = QUrl::fromLocalFile(file.fileName());
         }
         options.settingsContent =
-            QUrl(QStringLiteral("qrc:/qt/qml/TavelinUI/SettingsPlaceholder.qml"));
+            QUrl(QStringLiteral("qrc:/qt/qml/TavelinUI/SettingsView.qml"));
         options.pointer = [this] { return pointer; };
         if (!earbuds.client) {
             earbuds.make();
