@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -425,6 +427,114 @@ void ClientModel::setConversationAwareness(bool on) {
     if (client_) {
         client_->setConversationAwareness(on);
     }
+}
+
+void ClientModel::setSingleEarbudANC(bool on) {
+    if (client_) {
+        client_->setSingleEarbudANC(on);
+    }
+}
+
+void ClientModel::setHeadControl(bool on) {
+    if (client_) {
+        client_->setHeadControl(on);
+    }
+}
+
+void ClientModel::setCaseTone(bool on) {
+    if (client_) {
+        client_->setCaseTone(on);
+    }
+}
+
+void ClientModel::setCaseOpeningTone(bool on) {
+    if (client_) {
+        client_->setCaseOpeningTone(on);
+    }
+}
+
+void ClientModel::setSoundPreference(int code) {
+    if (const auto value = fromCode<SoundPreference>(code); client_ && value) {
+        client_->setSoundPreference(*value);
+    }
+}
+
+namespace {
+
+std::optional<std::int8_t> actionCode(int code) {
+    if (code < std::numeric_limits<std::int8_t>::min() ||
+        code > std::numeric_limits<std::int8_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int8_t>(code);
+}
+
+std::optional<Side> sideCode(int code) {
+    if (code == wireByte(Side::left)) {
+        return Side::left;
+    }
+    if (code == wireByte(Side::right)) {
+        return Side::right;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void ClientModel::setPinch(int kind, bool inCall, int code) {
+    const auto pinchKind = fromCode<PinchKind>(kind);
+    if (const auto action = actionCode(code); client_ && pinchKind && action) {
+        client_->setPinch(PinchSlot{*pinchKind, inCall}, *action);
+    }
+}
+
+void ClientModel::setPinchHold(int side, int code) {
+    const auto which = sideCode(side);
+    if (const auto action = actionCode(code); client_ && which && action) {
+        client_->setPinchHold(*which, *action);
+    }
+}
+
+void ClientModel::setDoubleTap(int code) {
+    if (const auto action = actionCode(code); client_ && action) {
+        client_->setDoubleTap(*action);
+    }
+}
+
+void ClientModel::setDoubleTapInCall(int code) {
+    if (const auto action = actionCode(code); client_ && action) {
+        client_->setDoubleTapInCall(*action);
+    }
+}
+
+void ClientModel::setTripleTap(int side, int code) {
+    const auto which = sideCode(side);
+    if (const auto action = actionCode(code); client_ && which && action) {
+        client_->setTripleTap(*which, *action);
+    }
+}
+
+void ClientModel::setHold(int side, int code) {
+    const auto which = sideCode(side);
+    if (const auto action = actionCode(code); client_ && which && action) {
+        client_->setHold(*which, *action);
+    }
+}
+
+void ClientModel::setANCCycle(int code) {
+    if (const auto action = actionCode(code); client_ && action) {
+        client_->setANCCycle(*action);
+    }
+}
+
+void ClientModel::setSwipe(int code) {
+    if (const auto action = actionCode(code); client_ && action) {
+        client_->setSwipe(*action);
+    }
+}
+
+QStringList ClientModel::addingIgnoredApp(const QString& entry, const QStringList& list) const {
+    return MacPlayback::addingIgnoredApp(entry, list);
 }
 
 void ClientModel::startTimedPlan(const QString& plan) {

@@ -149,6 +149,28 @@ public:
     Q_INVOKABLE void setAdaptiveVolume(bool on);
     Q_INVOKABLE void setConversationAwareness(bool on);
 
+    Q_INVOKABLE void setSingleEarbudANC(bool on);
+    Q_INVOKABLE void setHeadControl(bool on);
+    Q_INVOKABLE void setCaseTone(bool on);
+    Q_INVOKABLE void setCaseOpeningTone(bool on);
+    /// A `SoundPreference` code.
+    Q_INVOKABLE void setSoundPreference(int code);
+
+    /// Gesture assignments: `side` is a `Side` code, `kind` a `PinchKind` code; the action
+    /// codes are signed bytes (-1 is "nothing"), other numbers are ignored.
+    Q_INVOKABLE void setPinch(int kind, bool inCall, int code);
+    Q_INVOKABLE void setPinchHold(int side, int code);
+    Q_INVOKABLE void setDoubleTap(int code);
+    Q_INVOKABLE void setDoubleTapInCall(int code);
+    Q_INVOKABLE void setTripleTap(int side, int code);
+    Q_INVOKABLE void setHold(int side, int code);
+    Q_INVOKABLE void setANCCycle(int code);
+    Q_INVOKABLE void setSwipe(int code);
+
+    /// The ignored apps with `entry` added (trimmed), or unchanged when it is empty, holds
+    /// white space inside or is listed already in some case. Works without a client.
+    Q_INVOKABLE QStringList addingIgnoredApp(const QString& entry, const QStringList& list) const;
+
     /// "focus" or "sleep".
     Q_INVOKABLE void startTimedPlan(const QString& plan);
     Q_INVOKABLE void cancelTimedPlan();

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Layouts
+import TavelinUI
+
+// A titled picker row of a form: the options ({value, title}) with the current value
+// selected; a choice emits `select` with the option's value.
+RowLayout {
+    id: row
+    required property string title
+    required property var options
+    required property var selection
+    signal select(var value)
+
+    spacing: 10
+    Layout.fillWidth: true
+
+    PlainText {
+        text: row.title
+        font.pixelSize: TextStyles.body
+        Layout.fillWidth: true
+        elide: Text.ElideRight
+    }
+    BoundPicker {
+        objectName: "picker"
+        options: row.options
+        selection: row.selection
+        Layout.preferredWidth: 240
+        Accessible.name: row.title
+        onSelect: (value) => row.select(value)
+    }
+}

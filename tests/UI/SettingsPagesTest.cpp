@@ -1,0 +1,199 @@
+#include "Link/GestureCode.h"
+#include "support/ClientHarness.h"
+#include "support/QmlHarness.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavelin;
+using namespace tavelin::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+/// One settings page over a client of emulated earbuds.
+class PageHarness {
+public:
+    /// Shows the page, after connecting unless `connect` is false.
+    QQuickItem* show(const QString& page, bool connect = true) {
+        FreeBudsClient::Services services;
+        services.clock = &earbuds.clock;
+        services.settings = earbuds.settings;
+        services.drainEventLoop = [](Clock::Duration) {};
+        services.canControlPlayback = [this] { return trusted; };
+        earbuds.client =
+            std::make_unique<FreeBudsClient>(earbuds.bluetooth.environment(), std::move(services));
+        if (connect) {
+            earbuds.client->start();
+            earbuds.clock.advance(3s);
+        }
+        qml = std::make_unique<QmlHarness>(earbuds.client.get());
+        return qml->show(QStringLiteral("ThemedRoot { %1 { objectName: \"page\"; anchors.fill: "
+                                        "parent } }")
+                             .arg(page),
+                         QSize(560, 1400));
+    }
+    void advance(std::chrono::milliseconds d = 1s) {
+        earbuds.clock.advance(d);
+        QmlHarness::settle();
+    }
+    QQuickItem* item(const QString& name) const { return qml->find<QQuickItem>(name); }
+    /// Whether the item and everything above it are visible.
+    bool shown(const QString& name) const {
+        QQuickItem* i = item(name);
+        return i != nullptr && i->isVisible();
+    }
+    QQuickItem* picker(const QString& row) const {
+        return qml->find<QQuickItem>(QStringLiteral("picker"), item(row));
+    }
+    QStringList options(const QString& row) const {
+        QStringList out;
+        for (const QVariant& option : picker(row)->property("options").toList()) {
+            out << option.toMap().value(QStringLiteral("title")).toString();
+        }
+        return out;
+    }
+    QString shownChoice(const QString& row) const {
+        return picker(row)->property("displayText").toString();
+    }
+    void choose(const QString& row, int index) {
+        QMetaObject::invokeMethod(picker(row), "activated", Q_ARG(int, index));
+        QmlHarness::settle();
+    }
+    void flip(const QString& row) {
+        auto* control = qml->find<QQuickItem>(QStringLiteral("switch"), item(row));
+        const bool on = control->property("checked").toBool();
+        control->setProperty("checked", !on);
+        QMetaObject::invokeMethod(control, "toggled");
+        QmlHarness::settle();
+    }
+    EarbudState& state() { return earbuds.earbuds.state(); }
+
+    ClientHarness earbuds;
+    std::unique_ptr<QmlHarness> qml;
+    /// Whether players other than MPRIS ones can be paused (an X11 session).
+    bool trusted = true;
+};
+
+} // namespace
+
+TEST(GesturesPageTest, PickersOfferTheirCodesAfterAnUnknownCurrentOne) {
+    PageHarness p;
+    p.state().gestures.pinch[{PinchKind::once, false}] = GestureCode::previousTrack;
+    p.state().gestures.swipe = 9;
+    p.state().gestures.tripleTapLeft = GestureCode::none;
+    p.state().gestures.holdRight.reset();
+    p.show(QStringLiteral("GesturesTab"));
+
+    EXPECT_EQ(p.options("pinch-0"), (QStringList{"Previous track", "Play / Pause", "Nothing"}));
+    EXPECT_EQ(p.shownChoice("pinch-0"), QStringLiteral("Previous track"));
+    EXPECT_EQ(p.options("swipe"), (QStringList{"Action 9", "Adjust volume", "Nothing"}));
+    EXPECT_EQ(p.shownChoice("swipe"), QStringLiteral("Action 9"));
+    EXPECT_EQ(p.shownChoice("tripleTapLeft"), QStringLiteral("Nothing"));
+    EXPECT_EQ(p.options("tripleTapLeft"), (QStringList{"Next track", "Previous track", "Nothing"}));
+    EXPECT_TRUE(p.shown("holdLeft"));
+    EXPECT_FALSE(p.shown("holdRight"));
+    EXPECT_TRUE(p.shown("ancCycle"));
+    EXPECT_TRUE(p.shown("ancCycleNote"));
+
+    // The choice reaches the earbuds; once published, the unknown code is gone.
+    p.choose("pinch-0", 1);
+    p.advance();
+    EXPECT_EQ(p.state().gestures.pinch.at({PinchKind::once, false}), GestureCode::playPause);
+    EXPECT_EQ(p.options("pinch-0"), (QStringList{"Play / Pause", "Nothing"}));
+
+    // Each picker calls its own setter with its side.
+    p.choose("holdLeft", 1);
+    p.choose("tripleTapLeft", 0);
+    p.advance();
+    EXPECT_EQ(p.state().gestures.holdLeft, GestureCode::pressNoiseControl);
+    EXPECT_EQ(p.state().gestures.tripleTapLeft, GestureCode::tapNext);
+}
+
+TEST(GesturesPageTest, NotConnectedShowsTheHintAndNoPickers) {
+    PageHarness p;
+    p.show(QStringLiteral("GesturesTab"), false);
+    EXPECT_FALSE(p.item("page")->isEnabled());
+    for (const char* row : {"pinch-0", "swipe", "ancCycle", "ancCycleNote", "holdLeft"}) {
+        EXPECT_FALSE(p.shown(QLatin1String(row))) << row;
+    }
+}
+
+TEST(SoundPageTest, SectionsFollowWhatTheEarbudsReported) {
+    PageHarness p;
+    p.state().soundPreference.reset();
+    p.state().autoPause = false;
+    p.state().caseTone = false;
+    p.show(QStringLiteral("SoundTab"));
+    EXPECT_TRUE(p.item("page")->isEnabled());
+    EXPECT_FALSE(p.shown("connectionSection"));
+    EXPECT_TRUE(p.shown("autoPause"));
+    EXPECT_FALSE(p.shown("pauseSection"));
+    EXPECT_TRUE(p.shown("callsSection"));
+    EXPECT_TRUE(p.shown("caseSection"));
+    EXPECT_FALSE(p.shown("caseOpeningTone"));
+    EXPECT_FALSE(p.shown("connectHint"));
+
+    p.flip("autoPause");
+    p.advance();
+    EXPECT_TRUE(p.state().autoPause);
+    EXPECT_TRUE(p.shown("pauseSection"));
+    EXPECT_TRUE(p.shown("ignoredAppsEditor"));
+
+    // The stored choices are written where the automation reads them.
+    p.flip("useComputerMic");
+    EXPECT_TRUE(p.qml->store->value(QStringLiteral("useMacMicInCalls")).toBool());
+    p.qml->store->setValue(QStringLiteral("resumeMusicOnReinsert"), false);
+    QmlHarness::settle();
+    EXPECT_EQ(p.item("pauseStatus")->property("text").toString(),
+              QStringLiteral("This computer's music pauses when you take an earbud out."));
+}
+
+TEST(SoundPageTest, CaseTonesNeedAChangeableCase) {
+    PageHarness p;
+    p.state().caseToneChangeable = false;
+    p.show(QStringLiteral("SoundTab"));
+    EXPECT_TRUE(p.shown("caseOpeningTone"));
+    EXPECT_FALSE(p.item("caseTone")->isEnabled());
+    EXPECT_FALSE(p.item("caseOpeningTone")->isEnabled());
+    EXPECT_TRUE(p.shown("caseHint"));
+}
+
+TEST(SoundPageTest, NotConnectedDisablesEverythingAndEndsWithTheHint) {
+    PageHarness p;
+    p.show(QStringLiteral("SoundTab"), false);
+    EXPECT_FALSE(p.item("page")->isEnabled());
+    EXPECT_TRUE(p.shown("callsSection"));
+    EXPECT_TRUE(p.shown("connectHint"));
+}
+
+TEST(IgnoredAppsEditorTest, AddsTrimmedNewIdsAndRemovesEveryEqualEntry) {
+    QmlHarness h;
+    h.store->setValue(QStringLiteral("pauseIgnoredApps"), QStringLiteral("firefox\n\nvlc"));
+    h.show(QStringLiteral("ThemedRoot { IgnoredAppsEditor { width: 400 } }"), QSize(420, 400));
+    auto* editor = h.find("ignoredAppsEditor");
+    auto* field = h.find("ignoredAppField");
+    auto stored = [&] { return h.store->value(QStringLiteral("pauseIgnoredApps")).toString(); };
+    EXPECT_EQ(editor->property("apps").toStringList(), (QStringList{"firefox", "vlc"}));
+
+    const struct {
+        const char* typed;
+        bool adds;
+    } cases[] = {
+        {"", false}, {"com.spotify client", false}, {"FIREFOX", false}, {"  mpv \n", true}};
+    for (const auto& c : cases) {
+        field->setProperty("text", QString::fromUtf8(c.typed));
+        QmlHarness::settle();
+        EXPECT_EQ(h.find<QQuickItem>("addIgnoredApp")->isEnabled(), c.adds) << c.typed;
+        QMetaObject::invokeMethod(field, "accepted");
+        QmlHarness::settle();
+        EXPECT_TRUE(field->property("text").toString().isEmpty()) << c.typed;
+    }
+    EXPECT_EQ(stored(), QStringLiteral("firefox\nvlc\nmpv"));
+
+    QMetaObject::invokeMethod(editor, "remove", Q_ARG(QVariant, QStringLiteral("firefox")));
+    QmlHarness::settle();
+    EXPECT_EQ(stored(), QStringLiteral("vlc\nmpv"));
+}
