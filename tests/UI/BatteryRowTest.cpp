@@ -1,5 +1,5 @@
-#include "Theme/MotionPreference.h"
 #include "Theme/AppTheme.h"
+#include "Theme/MotionPreference.h"
 #include "Theme/ThemeStyle.h"
 #include "support/QmlHarness.h"
 

@@ -1,5 +1,5 @@
-#include "Theme/AppTheme.h"
 #include "Components/SoftShadow.h"
+#include "Theme/AppTheme.h"
 #include "Theme/ThemeStyle.h"
 #include "support/QmlHarness.h"
 

@@ -104,8 +104,7 @@ protected:
         if (!realContent) {
             options.panelContent = QUrl::fromLocalFile(file.fileName());
         }
-        options.settingsContent =
-            QUrl(QStringLiteral("qrc:/qt/qml/TavelinUI/SettingsView.qml"));
+        options.settingsContent = QUrl(QStringLiteral("qrc:/qt/qml/TavelinUI/SettingsView.qml"));
         options.pointer = [this] { return pointer; };
         if (!earbuds.client) {
             earbuds.make();

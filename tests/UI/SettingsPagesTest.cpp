@@ -197,3 +197,43 @@ TEST(IgnoredAppsEditorTest, AddsTrimmedNewIdsAndRemovesEveryEqualEntry) {
     QmlHarness::settle();
     EXPECT_EQ(stored(), QStringLiteral("vlc\nmpv"));
 }
+
+TEST(AppearancePageTest, SwatchesAndNeonPresetsFollowTheStoredSettings) {
+    QmlHarness h;
+    auto stored = [&](const char* key) { return h.store->value(QLatin1String(key)).toString(); };
+    auto selected = [&](const char* name) {
+        return h.find(QLatin1String(name))->property("selected").toBool();
+    };
+    auto current = [&](const char* name) {
+        return h.find(QLatin1String(name))->property("current").toBool();
+    };
+    h.store->setValue(QStringLiteral("appTheme"), QStringLiteral("Neon")); // no theme
+    h.show(QStringLiteral("ThemedRoot { AppearanceTab { anchors.fill: parent } }"),
+           QSize(560, 640));
+    for (const char* swatch : {"swatch-gold", "swatch-neon", "swatch-glass"}) {
+        EXPECT_FALSE(selected(swatch)) << swatch;
+    }
+    EXPECT_FALSE(h.find<QQuickItem>("neonSection")->isVisible());
+
+    h.click(h.find<QQuickItem>("swatch-neon"));
+    EXPECT_EQ(stored("appTheme"), QStringLiteral("neon"));
+    EXPECT_TRUE(selected("swatch-neon"));
+    ASSERT_TRUE(h.find<QQuickItem>("neonSection")->isVisible());
+
+    // A lower-case stored colour still marks its preset; one that is no preset marks none.
+    h.store->setValue(QStringLiteral("neonColorHex"), QStringLiteral("#00f0ff"));
+    QmlHarness::settle();
+    EXPECT_TRUE(current("neonPreset-#00F0FF"));
+    h.store->setValue(QStringLiteral("neonColorHex"), QStringLiteral("#123456"));
+    QmlHarness::settle();
+    for (const char* preset : {"neonPreset-#00F0FF", "neonPreset-#FF3B5C"}) {
+        EXPECT_FALSE(current(preset)) << preset;
+    }
+    h.click(h.find<QQuickItem>("neonPreset-#39FF14"));
+    EXPECT_EQ(stored("neonColorHex"), QStringLiteral("#39FF14"));
+    EXPECT_TRUE(current("neonPreset-#39FF14"));
+
+    h.click(h.find<QQuickItem>("swatch-white"));
+    EXPECT_EQ(stored("appTheme"), QStringLiteral("white"));
+    EXPECT_FALSE(h.find<QQuickItem>("neonSection")->isVisible());
+}

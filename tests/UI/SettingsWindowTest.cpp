@@ -54,6 +54,9 @@ TEST(SettingsWindowTest, TheSidebarSwitchesPagesByMouseAndKeyboard) {
     h.click(row(h, "equalizer"));
     EXPECT_EQ(h.find("settingsPage")->property("item").value<QObject*>(), before);
 
+    // Tab reaches the sidebar on the selected row; the arrows move from there.
+    QTest::keyClick(h.window.get(), Qt::Key_Tab);
+    EXPECT_TRUE(row(h, "equalizer")->hasActiveFocus());
     QTest::keyClick(h.window.get(), Qt::Key_Down);
     EXPECT_EQ(shownPage(h), QStringLiteral("DevicesPage"));
     QTest::keyClick(h.window.get(), Qt::Key_Up);

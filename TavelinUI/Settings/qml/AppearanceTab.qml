@@ -1,13 +1,126 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
 import TavelinUI
 
-// The Appearance page. Its controls are not built yet.
-Item {
+// The colour theme of the panel and this window and, in the neon theme, the neon colour.
+// What is selected is always read back from the two stored settings.
+SettingsForm {
+    id: page
     objectName: "AppearanceTab"
-    PlainText {
-        x: 24
-        text: qsTr("Appearance")
-        font.pixelSize: TextStyles.title2
-        font.weight: Font.DemiBold
+
+    readonly property var neonPresets: ["#00F0FF", "#FF2BD6", "#39FF14", "#FF9F0A", "#8F5BFF", "#FF3B5C"]
+
+    StoredSetting { id: themeSetting; key: "appTheme"; fallback: "gold" }
+    StoredSetting { id: neonSetting; key: "neonColorHex"; fallback: "#00F0FF" }
+
+    FormSection {
+        header: qsTr("Theme")
+        RowLayout {
+            spacing: 14
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 6
+            Layout.bottomMargin: 6
+            Repeater {
+                model: [
+                    { theme: "gold", title: qsTr("Gold") },
+                    { theme: "black", title: qsTr("Black") },
+                    { theme: "white", title: qsTr("White") },
+                    { theme: "neon", title: qsTr("Neon") },
+                    { theme: "glass", title: qsTr("Liquid Glass") },
+                    { theme: "classic", title: qsTr("Classic") }
+                ]
+                delegate: ThemeSwatch {
+                    required property var modelData
+                    objectName: "swatch-" + modelData.theme
+                    theme: modelData.theme
+                    title: modelData.title
+                    neonHex: neonSetting.value
+                    selected: themeSetting.value === modelData.theme
+                    onClicked: themeSetting.value = modelData.theme
+                }
+            }
+        }
+    }
+
+    FormSection {
+        objectName: "neonSection"
+        visible: themeSetting.value === "neon"
+        header: qsTr("Neon color")
+        RowLayout {
+            spacing: 10
+            Layout.fillWidth: true
+            Repeater {
+                model: page.neonPresets
+                delegate: AbstractButton {
+                    id: preset
+                    required property string modelData
+                    readonly property bool current: String(neonSetting.value).toUpperCase() === modelData
+                    objectName: "neonPreset-" + modelData
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    focusPolicy: Qt.TabFocus
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: modelData
+                    Accessible.checkable: true
+                    Accessible.checked: current
+                    Keys.onSpacePressed: clicked()
+                    Keys.onReturnPressed: clicked()
+                    onClicked: neonSetting.value = modelData
+                    contentItem: Item {
+                        SoftShadow {
+                            x: -10
+                            y: -10
+                            width: 44
+                            height: 44
+                            inset: 10
+                            cornerRadius: 12
+                            blur: 5
+                            color: Qt.rgba(Theme.color(preset.modelData).r,
+                                           Theme.color(preset.modelData).g,
+                                           Theme.color(preset.modelData).b, 0.8)
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 12
+                            color: Theme.color(preset.modelData)
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 12
+                            color: "transparent"
+                            border.width: 2
+                            border.color: Qt.rgba(1, 1, 1, preset.current ? 0.95 : 0)
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: -3
+                            radius: 15
+                            color: "transparent"
+                            visible: preset.activeFocus
+                            border.width: 1.5
+                            border.color: ThemedRoot.style.label
+                        }
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            QuietButton {
+                objectName: "customNeon"
+                text: qsTr("Custom")
+                onClicked: colorDialog.open()
+            }
+        }
+        FormNote {
+            text: qsTr("Pure black background: on OLED displays the unlit pixels stay off.")
+        }
+    }
+
+    ColorDialog {
+        id: colorDialog
+        title: qsTr("Neon color")
+        selectedColor: Theme.color(neonSetting.value)
+        onAccepted: neonSetting.value = Theme.hexString(selectedColor)
     }
 }

@@ -40,7 +40,6 @@ Item {
             Layout.preferredWidth: 190
             Layout.fillHeight: true
             activeFocusOnTab: true
-            focus: true
 
             Keys.onUpPressed: {
                 body.select(body.page - 1)
@@ -120,10 +119,7 @@ Item {
 
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: {
-                                body.select(row.index)
-                                row.forceActiveFocus()
-                            }
+                            onClicked: body.select(row.index)
                         }
                     }
                 }
