@@ -1,7 +1,12 @@
 #include "Link/GestureCode.h"
+#include "Records/DiagnosticLog.h"
+#include "Shell/AppOptions.h"
 #include "support/ClientHarness.h"
 #include "support/QmlHarness.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
 
@@ -236,4 +241,123 @@ TEST(AppearancePageTest, SwatchesAndNeonPresetsFollowTheStoredSettings) {
     h.click(h.find<QQuickItem>("swatch-white"));
     EXPECT_EQ(stored("appTheme"), QStringLiteral("white"));
     EXPECT_FALSE(h.find<QQuickItem>("neonSection")->isVisible());
+}
+
+namespace {
+
+/// The application page over a client that knows the given paired earbuds.
+struct AppPage {
+    explicit AppPage(int extraEarbuds = 0) {
+        for (int i = 0; i < extraEarbuds; ++i) {
+            p.earbuds.bluetooth.addDevice(PairedDevice{QStringLiteral("AA:BB:CC:DD:EE:1%1").arg(i),
+                                                       QStringLiteral("HUAWEI FreeBuds %1").arg(i),
+                                                       false},
+                                          nullptr);
+        }
+        p.show(QStringLiteral("AppTab"));
+    }
+    void edit(const QString& text) {
+        QQuickItem* field = p.item("hotKeyText");
+        field->setProperty("text", text);
+        QMetaObject::invokeMethod(field, "editingFinished");
+        QmlHarness::settle();
+    }
+    QString hint() const { return p.item("hotKeyHint")->property("text").toString(); }
+    QVariant stored(const char* key) const { return p.qml->store->value(QLatin1String(key)); }
+
+    PageHarness p;
+};
+
+} // namespace
+
+TEST(AppPageTest, TheHotKeyIsStoredWhenEditingEndsAndARefusalBringsBackTheLastKey) {
+    AppPage a;
+    a.p.item("hotKeyText")->setProperty("text", QStringLiteral("ctrl+al"));
+    QmlHarness::settle();
+    EXPECT_FALSE(a.stored("ancHotKey").isValid()); // nothing stored while typing
+    EXPECT_EQ(a.hint(), QStringLiteral("Use ctrl, alt or cmd (the Super key) plus one letter or "
+                                       "digit, such as ctrl+alt+n."));
+
+    a.edit(QStringLiteral("ctrl+alt+n"));
+    EXPECT_EQ(a.stored("ancHotKey").toString(), QStringLiteral("ctrl+alt+n"));
+    EXPECT_EQ(a.hint(), QStringLiteral("Works in any app. Leave empty to turn it off."));
+
+    // Another program holds the next key: the controller, which grabs each stored key as
+    // it is stored, says so, and the last key that worked comes back with the reason.
+    const auto store = a.p.qml->store;
+    QObject::connect(store.get(), &SettingsStore::changed, [&](const QString& key) {
+        if (key == QStringLiteral("ancHotKey")) {
+            const bool taken = store->value(key).toString() == QStringLiteral("ctrl+alt+m");
+            if (store->value(QStringLiteral("ancHotKeyRefused")).toBool() != taken) {
+                store->setValue(QStringLiteral("ancHotKeyRefused"), taken);
+            }
+        }
+    });
+    a.edit(QStringLiteral("ctrl+alt+m"));
+    EXPECT_EQ(a.stored("ancHotKey").toString(), QStringLiteral("ctrl+alt+n"));
+    EXPECT_EQ(a.p.item("hotKeyText")->property("text").toString(), QStringLiteral("ctrl+alt+n"));
+    EXPECT_EQ(a.hint(),
+              QStringLiteral("Another app already uses this combination. Try a different one."));
+
+    // Blanks only are not empty: they read as no key.
+    a.edit(QStringLiteral("   "));
+    EXPECT_EQ(a.hint(), QStringLiteral("Use ctrl, alt or cmd (the Super key) plus one letter or "
+                                       "digit, such as ctrl+alt+n."));
+}
+
+TEST(AppPageTest, OpenAtLoginWritesAndRemovesTheAutostartEntry) {
+    AppPage a;
+    const QString entry =
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/tavelin.desktop");
+    QFile::remove(entry);
+    a.p.flip("launchAtLogin");
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(
+        a.p.item("launchAtLogin")->findChild<QQuickItem*>("switch")->property("checked").toBool());
+    a.p.flip("launchAtLogin");
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_FALSE(a.p.shown("loginError"));
+}
+
+TEST(AppPageTest, TheLogSectionCopiesShowsAndClears) {
+    AppPage a;
+    std::vector<QStringList> launched;
+    const auto realLauncher = AppOptions::launcher;
+    AppOptions::launcher = [&](const QString& program, const QStringList& arguments) {
+        launched.push_back(QStringList{program} + arguments);
+        return true;
+    };
+    EXPECT_FALSE(a.p.shown("logButtons"));
+    a.p.flip("diagnosticSwitch");
+    EXPECT_TRUE(a.p.earbuds.settings->value(DiagnosticLog::defaultsKey).toBool());
+    ASSERT_TRUE(a.p.shown("logButtons"));
+
+    a.p.qml->click(a.p.item("copyLog"));
+    EXPECT_TRUE(a.p.shown("copiedNote"));
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty()); // the line of the switch
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), DiagnosticLog::contents());
+    a.p.qml->click(a.p.item("revealLog"));
+    ASSERT_EQ(launched.size(), 1U);
+    EXPECT_EQ(launched[0].value(0), QStringLiteral("xdg-open"));
+    EXPECT_EQ(launched[0].value(1), QString::fromStdString(DiagnosticLog::directory().string()));
+    a.p.qml->click(a.p.item("clearLog"));
+    EXPECT_FALSE(a.p.shown("copiedNote"));
+
+    a.p.flip("diagnosticSwitch");
+    EXPECT_FALSE(a.p.shown("logButtons"));
+    AppOptions::launcher = realLauncher;
+}
+
+TEST(AppPageTest, TheEarbudsPickerNeedsTwoCandidates) {
+    {
+        AppPage a;
+        EXPECT_FALSE(a.p.shown("earbudsSection"));
+    }
+    AppPage a(1);
+    a.p.advance(11s);
+    ASSERT_TRUE(a.p.shown("earbudsSection"));
+    EXPECT_EQ(a.p.options("earbudsPicker").size(), 2);
+    a.p.choose("earbudsPicker", 1);
+    EXPECT_EQ(a.p.earbuds.settings->value(QStringLiteral("selectedDeviceAddress")).toString(),
+              QStringLiteral("AA:BB:CC:DD:EE:10"));
 }
