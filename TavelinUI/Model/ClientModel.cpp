@@ -537,6 +537,21 @@ QStringList ClientModel::addingIgnoredApp(const QString& entry, const QStringLis
     return MacPlayback::addingIgnoredApp(entry, list);
 }
 
+bool ClientModel::findEarbud(const QString& side) {
+    for (const Side candidate : {Side::left, Side::right}) {
+        if (client_ && name(candidate) == side) {
+            return client_->findEarbud(candidate);
+        }
+    }
+    return false;
+}
+
+void ClientModel::stopFindingEarbud() {
+    if (client_) {
+        client_->stopFindingEarbud();
+    }
+}
+
 void ClientModel::startTimedPlan(const QString& plan) {
     if (!client_) {
         return;

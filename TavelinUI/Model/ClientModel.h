@@ -171,6 +171,10 @@ public:
     /// white space inside or is listed already in some case. Works without a client.
     Q_INVOKABLE QStringList addingIgnoredApp(const QString& entry, const QStringList& list) const;
 
+    /// Plays the find sound on "left" or "right"; false when the client refuses.
+    Q_INVOKABLE bool findEarbud(const QString& side);
+    Q_INVOKABLE void stopFindingEarbud();
+
     /// "focus" or "sleep".
     Q_INVOKABLE void startTimedPlan(const QString& plan);
     Q_INVOKABLE void cancelTimedPlan();

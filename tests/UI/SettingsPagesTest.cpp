@@ -1,3 +1,4 @@
+#include "Link/CommandID.h"
 #include "Link/GestureCode.h"
 #include "Records/DiagnosticLog.h"
 #include "Shell/AppOptions.h"
@@ -360,4 +361,59 @@ TEST(AppPageTest, TheEarbudsPickerNeedsTwoCandidates) {
     a.p.choose("earbudsPicker", 1);
     EXPECT_EQ(a.p.earbuds.settings->value(QStringLiteral("selectedDeviceAddress")).toString(),
               QStringLiteral("AA:BB:CC:DD:EE:10"));
+}
+
+TEST(DevicePageTest, BeforeAnythingWasReadOnlyTheSectionsShow) {
+    PageHarness p;
+    p.earbuds.bluetooth.removeDevice(ClientHarness::address);
+    p.show(QStringLiteral("AboutTab"), false);
+    EXPECT_FALSE(p.shown("identitySection"));
+    EXPECT_TRUE(p.shown("fitTestSection"));
+    EXPECT_FALSE(p.item("reload")->isEnabled());
+    EXPECT_FALSE(p.item("fitStart")->isEnabled());
+    EXPECT_FALSE(p.item("findButtons")->isEnabled());
+    EXPECT_FALSE(p.shown("lastSeen"));
+}
+
+TEST(DevicePageTest, ShowsWhatTheEarbudsToldAndFindsAnEarbudAfterConfirming) {
+    PageHarness p;
+    p.state().info.serial.reset();
+    p.show(QStringLiteral("AboutTab"));
+    EXPECT_TRUE(p.shown("nameRow"));
+    EXPECT_TRUE(p.shown("firmwareRow"));
+    EXPECT_FALSE(p.shown("serialRow"));
+    EXPECT_EQ(p.item("lastSeen")->property("title").toString(), QStringLiteral("Connected since"));
+    EXPECT_TRUE(p.item("reload")->isEnabled());
+
+    auto played = [&] { return p.earbuds.earbuds.received(CommandID::findSound).size(); };
+    const auto before = played();
+    p.qml->click(p.item("findRight"));
+    auto* dialog = p.qml->find("findConfirm");
+    ASSERT_TRUE(dialog->property("visible").toBool());
+    QMetaObject::invokeMethod(dialog, "reject");
+    QmlHarness::settle();
+    EXPECT_EQ(played(), before);
+    EXPECT_FALSE(dialog->property("visible").toBool());
+
+    p.qml->click(p.item("findRight"));
+    QMetaObject::invokeMethod(dialog, "accept");
+    p.advance(100ms);
+    EXPECT_GT(played(), before);
+    EXPECT_EQ(p.earbuds.client->findingSide(), Side::right);
+    EXPECT_TRUE(p.shown("findStop"));
+
+    // An earbud in an ear stops the sound and locks the row.
+    p.state().wear.leftInEar = true;
+    p.earbuds.earbuds.sendWearReport();
+    p.advance(100ms);
+    EXPECT_FALSE(p.item("findButtons")->isEnabled());
+    EXPECT_TRUE(p.shown("findInEar"));
+    EXPECT_FALSE(p.shown("findStop"));
+}
+
+TEST(DevicePageTest, TheLastSeenLineHasNoSeconds) {
+    PageHarness p;
+    p.show(QStringLiteral("AboutTab"));
+    const QString value = p.qml->find("value", p.item("lastSeen"))->property("text").toString();
+    EXPECT_EQ(value.count(QLatin1Char(':')), 1) << value.toStdString();
 }
