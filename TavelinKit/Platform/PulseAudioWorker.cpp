@@ -7,6 +7,7 @@
 
 #include <pulse/introspect.h>
 #include <pulse/proplist.h>
+#include <pulse/rtclock.h>
 #include <pulse/subscribe.h>
 #include <pulse/timeval.h>
 
@@ -271,13 +272,19 @@ void PulseAudioWorker::scheduleRetry() {
         return;
     }
     retryScheduled_ = true;
+    const auto wait = static_cast<pa_usec_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(nextRetry_).count());
+    nextRetry_ = std::min(nextRetry_ * 2, longestRetry);
+    if (context_ != nullptr) {
+        // On the monotonic clock, so that a change of the wall clock neither hurries nor
+        // holds back the retry.
+        pa_context_rttime_restart(context_, retryEvent_, pa_rtclock_now() + wait);
+        return;
+    }
     timeval when{};
     pa_gettimeofday(&when);
-    pa_timeval_add(&when,
-                   static_cast<pa_usec_t>(
-                       std::chrono::duration_cast<std::chrono::microseconds>(nextRetry_).count()));
+    pa_timeval_add(&when, wait);
     api_->time_restart(retryEvent_, &when);
-    nextRetry_ = std::min(nextRetry_ * 2, longestRetry);
 }
 
 void PulseAudioWorker::publish() {
