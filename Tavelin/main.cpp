@@ -1,7 +1,9 @@
 #include "AppDelegate.h"
 #include "Automation/MacPlayback.h"
 #include "HandOverMessage.h"
+#include "Platform/PulseAudioModel.h"
 #include "Platform/QSettingsStore.h"
+#include "Platform/XTestMediaKey.h"
 #include "Records/DiagnosticLog.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
@@ -48,6 +50,16 @@ int main(int argc, char* argv[]) {
     }
 
     SettingsStore::setStandard(std::make_shared<QSettingsStore>());
+
+    // The sound server's live model connects in the background; the automation reads it.
+    PulseAudioModel sound;
+    PulseAudioModel::setShared(&sound);
+    // Opened here, waiting once for the X server like the application's own connection just
+    // did, so that the first check of the key already tells the truth; later openings, after
+    // a failure, happen off this thread.
+    XTestMediaKey keys;
+    keys.openNow();
+    XTestMediaKey::setShared(&keys);
     DiagnosticLog::setAccessibilityCheck(&MacPlayback::isTrusted);
 
     int status = 0;

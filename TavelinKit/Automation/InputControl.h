@@ -15,8 +15,9 @@ struct InputControl {
     std::function<std::optional<AudioInputDevice>()> defaultInput;
     /// Every device that can record, in the sound server's order.
     std::function<std::vector<AudioInputDevice>()> allInputs;
-    /// Makes the device the default input; true on success.
-    std::function<bool(const AudioInputDevice&)> setDefaultInput;
+    /// Asks for the device to become the default input and returns without waiting; `done`
+    /// runs later on the caller's thread (or before the return) with true on success.
+    std::function<void(const AudioInputDevice&, std::function<void(bool done)>)> setDefaultInput;
 
     /// The instance on the sound server, made by the platform layer.
     static InputControl real();

@@ -365,6 +365,9 @@ private:
     void pollWear();
     void countUsage();
     void runCallRules();
+    /// Asks for the input switch the microphone rule decided on; the answer, when it comes,
+    /// is logged and a failure undoes the counted switch.
+    void switchInput(const AudioInputDevice& device, Clock::WallTime switchedAt);
     void forgetPause();
     void handleWearChange();
     void pauseMusic();
@@ -492,6 +495,8 @@ private:
     InputGuard inputGuard_;
     /// The microphone rule ran with its setting on at the previous tick.
     bool inputGuardActive_ = false;
+    /// A switch of the default input has been asked for and not answered yet.
+    bool inputSwitchPending_ = false;
     CallANCRule callRule_;
 };
 

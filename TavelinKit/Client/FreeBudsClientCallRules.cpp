@@ -6,7 +6,34 @@
 #include "Automation/MacPlaybackBackend.h"
 #include "Records/DiagnosticLog.h"
 
+#include <QPointer>
+
 namespace tavelin {
+
+void FreeBudsClient::switchInput(const AudioInputDevice& device, Clock::WallTime switchedAt) {
+    const QPointer<FreeBudsClient> self(this);
+    auto finish = [self, device, switchedAt](bool done) {
+        if (!self) {
+            return;
+        }
+        self->inputSwitchPending_ = false;
+        // A record reset since (the link went down) or a newer switch is not undone.
+        if (!done && self->inputGuard_.lastSwitchAt() == switchedAt) {
+            self->inputGuard_.switchFailed();
+        }
+        DiagnosticLog::write(QStringLiteral("call"), [&] {
+            return QStringLiteral("earbuds became the input; gave it back to \"") + device.name +
+                   QStringLiteral("\": ") +
+                   (done ? QStringLiteral("done") : QStringLiteral("failed"));
+        });
+    };
+    if (!inputControl.setDefaultInput) {
+        finish(false);
+        return;
+    }
+    inputSwitchPending_ = true;
+    inputControl.setDefaultInput(device, std::move(finish));
+}
 
 bool FreeBudsClient::defaultMicActive(const QString& earbudsName) {
     const MacPlayback::Backend& backend = MacPlayback::backend;
@@ -15,8 +42,10 @@ bool FreeBudsClient::defaultMicActive(const QString& earbudsName) {
 
 void FreeBudsClient::runCallRules() {
     // Microphone rule. It runs once more after its setting went off, to forget its record.
+    // While a switch is still unanswered the inputs show the earbuds yet: that is no choice
+    // of the user's, so the rule waits for the answer.
     const bool micRule = settings_->boolValue(useMacMicKey, false);
-    if (micRule || inputGuardActive_) {
+    if ((micRule || inputGuardActive_) && !inputSwitchPending_) {
         const QString earbuds = deviceName_;
         std::optional<AudioInputDevice> current;
         std::vector<AudioInputDevice> inputs;
@@ -25,20 +54,12 @@ void FreeBudsClient::runCallRules() {
             inputs =
                 inputControl.allInputs ? inputControl.allInputs() : std::vector<AudioInputDevice>{};
         }
+        const Clock::WallTime now = stampNow();
         const InputGuard::Action action =
-            inputGuard_.decide(micRule, true, earbuds, current, inputs, stampNow());
+            inputGuard_.decide(micRule, true, earbuds, current, inputs, now);
         inputGuardActive_ = micRule;
         if (action.switchTo) {
-            const AudioInputDevice& device = *action.switchTo;
-            const bool done = inputControl.setDefaultInput && inputControl.setDefaultInput(device);
-            if (!done) {
-                inputGuard_.switchFailed();
-            }
-            DiagnosticLog::write(QStringLiteral("call"), [&] {
-                return QStringLiteral("earbuds became the input; gave it back to \"") +
-                       device.name + QStringLiteral("\": ") +
-                       (done ? QStringLiteral("done") : QStringLiteral("failed"));
-            });
+            switchInput(*action.switchTo, now);
         }
     }
 

@@ -26,11 +26,14 @@ MPRISPlayers& sessionPlayers() {
 } // namespace
 
 bool isTrusted() {
-    return XTestMediaKey::isAvailable();
+    XTestMediaKey* keys = XTestMediaKey::shared();
+    return keys != nullptr && keys->isAvailable();
 }
 
 void sendPlayPause() {
-    (void)XTestMediaKey::sendPlayPause();
+    if (XTestMediaKey* keys = XTestMediaKey::shared()) {
+        (void)keys->sendPlayPause();
+    }
 }
 
 Backend realBackend() {

@@ -29,12 +29,17 @@ protected:
             ++platformQueries;
             return std::vector<AudioInputDevice>{earbudsInput, builtIn};
         };
-        c.inputControl.setDefaultInput = [this](const AudioInputDevice& device) {
+        c.inputControl.setDefaultInput = [this](const AudioInputDevice& device,
+                                                std::function<void(bool)> done) {
             switchedTo.push_back(device);
+            if (holdAnswers) {
+                heldAnswers.push_back(std::move(done));
+                return;
+            }
             if (switchWorks) {
                 currentInput = device;
             }
-            return switchWorks;
+            done(switchWorks);
         };
         c.micActive = [this](const QString& name) {
             ++detectorAsked;
@@ -56,6 +61,9 @@ protected:
     ClientHarness h;
     std::optional<AudioInputDevice> currentInput = earbudsInput;
     bool switchWorks = true;
+    /// The sound server's answers to switches, kept back while `holdAnswers` is set.
+    bool holdAnswers = false;
+    std::vector<std::function<void(bool)>> heldAnswers;
     std::vector<AudioInputDevice> switchedTo;
     int platformQueries = 0;
     bool inCall = false;
@@ -100,6 +108,34 @@ TEST_F(CallRulesTest, AFailedSwitchIsTriedAgainAtTheNextTick) {
               QStringLiteral(
                   "earbuds became the input; gave it back to \"Built-in Audio Analog Stereo\": "
                   "failed"));
+}
+
+TEST_F(CallRulesTest, AnUnansweredSwitchIsNoUserChoiceAndALateRefusalIsTriedAgain) {
+    h.settings->setValue(FreeBudsClient::useMacMicKey, true);
+    holdAnswers = true;
+    ticks(1);
+    ASSERT_EQ(heldAnswers.size(), 1u);
+    EXPECT_TRUE(h.logLines(QStringLiteral("call")).isEmpty()) << "logged once answered";
+
+    // The earbuds are still the input while the server has not answered: the rule waits
+    // instead of taking that for the user's choice, and asks nothing more meanwhile.
+    ticks(3);
+    EXPECT_EQ(switchedTo.size(), 1u);
+    EXPECT_FALSE(client().inputGuard().respecting());
+
+    heldAnswers.front()(false);
+    EXPECT_EQ(client().inputGuard().switches(), 0);
+    EXPECT_EQ(h.logLines(QStringLiteral("call")),
+              QStringList{"earbuds became the input; gave it back to \"Built-in Audio Analog "
+                          "Stereo\": failed"});
+    ticks(1);
+    ASSERT_EQ(switchedTo.size(), 2u);
+    heldAnswers.back()(true);
+    EXPECT_EQ(client().inputGuard().switches(), 1);
+    EXPECT_EQ(h.logLines(QStringLiteral("call")).last(),
+              QStringLiteral(
+                  "earbuds became the input; gave it back to \"Built-in Audio Analog Stereo\": "
+                  "done"));
 }
 
 TEST_F(CallRulesTest, TurningTheMicrophoneRuleOffResetsItOnceAndThenAsksNothing) {

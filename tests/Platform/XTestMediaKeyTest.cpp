@@ -1,6 +1,7 @@
 #include "Platform/XTestMediaKey.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -103,6 +105,23 @@ private:
     xcb_keycode_t keycode_ = 0;
 };
 
+/// How many files this process has open: a connection is one more.
+int openDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot).size());
+}
+
+/// Polls `done` every 10 ms for up to 10 s (the background opening takes a moment).
+template <typename Predicate> bool waitUntil(Predicate done) {
+    const QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 class XTestMediaKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,7 +133,7 @@ protected:
 
 } // namespace
 
-TEST_F(XTestMediaKeyTest, PressesAndReleasesThePlayKeyOnce) {
+TEST_F(XTestMediaKeyTest, PressesAndReleasesThePlayKeyOnceOverOneKeptConnection) {
     VirtualDisplay display;
     const QString started = display.start();
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
@@ -122,16 +141,22 @@ TEST_F(XTestMediaKeyTest, PressesAndReleasesThePlayKeyOnce) {
     const QString listening = listener.start(display.name());
     ASSERT_TRUE(listening.isEmpty()) << listening.toStdString();
 
-    EXPECT_TRUE(XTestMediaKey::isAvailable(display.name()));
-    EXPECT_TRUE(XTestMediaKey::sendPlayPause(display.name()));
+    XTestMediaKey keys(display.name());
+    keys.openNow();
+    EXPECT_TRUE(keys.isAvailable());
+    const int openBefore = openDescriptors();
+    for (int press = 0; press < 3; ++press) {
+        EXPECT_TRUE(keys.isAvailable());
+        EXPECT_TRUE(keys.sendPlayPause());
+    }
+    EXPECT_EQ(openDescriptors(), openBefore) << "no connection of its own per call";
 
-    const std::vector<KeyListener::Event> events = listener.collect(2);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].type, XCB_KEY_PRESS);
-    EXPECT_EQ(events[1].type, XCB_KEY_RELEASE);
-    for (const KeyListener::Event& event : events) {
-        EXPECT_EQ(event.detail, listener.keycode());
-        EXPECT_FALSE(event.synthetic) << "arrives as a real key event";
+    const std::vector<KeyListener::Event> events = listener.collect(6);
+    ASSERT_EQ(events.size(), 6u);
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].type, i % 2 == 0 ? XCB_KEY_PRESS : XCB_KEY_RELEASE);
+        EXPECT_EQ(events[i].detail, listener.keycode());
+        EXPECT_FALSE(events[i].synthetic) << "arrives as a real key event";
     }
 }
 
@@ -139,10 +164,36 @@ TEST_F(XTestMediaKeyTest, NotAvailableWithoutADisplayOrWithoutXTest) {
     VirtualDisplay display;
     const QString started = display.start({QStringLiteral("-extension"), QStringLiteral("XTEST")});
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
-    EXPECT_FALSE(XTestMediaKey::isAvailable(display.name()));
-    EXPECT_FALSE(XTestMediaKey::sendPlayPause(display.name()));
+    XTestMediaKey withoutXTest(display.name());
+    withoutXTest.openNow();
+    EXPECT_FALSE(withoutXTest.isAvailable());
+    EXPECT_FALSE(withoutXTest.sendPlayPause());
 
     // A display that no server serves.
-    EXPECT_FALSE(XTestMediaKey::isAvailable(QByteArrayLiteral(":4095")));
-    EXPECT_FALSE(XTestMediaKey::sendPlayPause(QByteArrayLiteral(":4095")));
+    XTestMediaKey nowhere(QByteArrayLiteral(":4095"));
+    nowhere.openNow();
+    EXPECT_FALSE(nowhere.isAvailable());
+    EXPECT_FALSE(nowhere.sendPlayPause());
+}
+
+TEST_F(XTestMediaKeyTest, ADisplayThatGoesAwayIsOpenedAgainInTheBackground) {
+    auto display = std::make_unique<VirtualDisplay>();
+    const QString started = display->start();
+    ASSERT_TRUE(started.isEmpty()) << started.toStdString();
+    const QByteArray name = display->name();
+    XTestMediaKey keys(name);
+    // Not opened yet: the first check answers at once and opens in the background.
+    EXPECT_FALSE(keys.isAvailable());
+    ASSERT_TRUE(waitUntil([&] { return keys.isAvailable(); }));
+
+    display.reset();
+    ASSERT_TRUE(waitUntil([&] { return !keys.isAvailable(); }));
+    EXPECT_FALSE(keys.sendPlayPause());
+
+    // A new server on the same display number is found again.
+    VirtualDisplay again;
+    const QString restarted = again.start({}, name);
+    ASSERT_TRUE(restarted.isEmpty()) << restarted.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return keys.isAvailable(); }));
+    EXPECT_TRUE(keys.sendPlayPause());
 }

@@ -34,14 +34,18 @@ public:
     }
 
     /// Empty on success, else what went wrong. Extra arguments go to Xvfb (such as
-    /// "-extension XTEST" to leave an extension out).
-    QString start(const QStringList& extraArguments = {}) {
+    /// "-extension XTEST" to leave an extension out); `display` asks for that display name
+    /// (a server that went away comes back) instead of a free one.
+    QString start(const QStringList& extraArguments = {}, const QByteArray& display = {}) {
         server_.setStandardErrorFile(QProcess::nullDevice());
+        const QStringList name =
+            display.isEmpty() ? QStringList{} : QStringList{QString::fromLatin1(display)};
         server_.start(QStringLiteral("Xvfb"),
-                      QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                  QStringLiteral("-screen"), QStringLiteral("0"),
-                                  QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                                  QStringLiteral("tcp"), QStringLiteral("-noreset")} +
+                      name +
+                          QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                      QStringLiteral("-screen"), QStringLiteral("0"),
+                                      QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                                      QStringLiteral("tcp"), QStringLiteral("-noreset")} +
                           extraArguments);
         if (!server_.waitForStarted(5000)) {
             return QStringLiteral("Xvfb did not start");
