@@ -149,6 +149,9 @@ public:
     Q_INVOKABLE void setAdaptiveVolume(bool on);
     Q_INVOKABLE void setConversationAwareness(bool on);
 
+    /// Starts the ear-tip fit test; `fitTest` shows its progress and outcome.
+    Q_INVOKABLE void startFitTest();
+
     /// "focus" or "sleep".
     Q_INVOKABLE void startTimedPlan(const QString& plan);
     Q_INVOKABLE void cancelTimedPlan();
