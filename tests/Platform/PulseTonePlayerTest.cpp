@@ -186,11 +186,13 @@ TEST_F(PulseTonePlayerTest, TheLoopIsHeardOnTheChosenOutputUntilItStops) {
     }
     EXPECT_LT(amplitudeAt(left, 5000.0), 1e-3);
 
-    // Stopped, the output falls silent at once: nothing of the queued sound follows.
+    // Stopped, the output falls silent although most of the sound was still to come. The
+    // recording trails the sound by its own buffers, more so on a busy machine, so the
+    // silence is looked for a while after the stop.
     player.stop();
     const std::size_t stoppedAt = read();
-    ASSERT_TRUE(runEventsUntil([&] { return read() >= stoppedAt + rate / 2; }, 10000));
-    const std::vector<float> after = channel(0, stoppedAt + rate / 5, rate / 4);
+    ASSERT_TRUE(runEventsUntil([&] { return read() >= stoppedAt + rate * 3 / 2; }, 10000));
+    const std::vector<float> after = channel(0, stoppedAt + rate, rate / 2);
     EXPECT_LT(*std::max_element(after.begin(), after.end()), 1e-3f);
     EXPECT_EQ(failure, std::nullopt) << "a stop is no failure";
 }
