@@ -112,6 +112,9 @@ protected:
     std::size_t read() {
         pending += recorder.readAllStandardOutput();
         const qsizetype whole = pending.size() / qsizetype(sizeof(float));
+        if (whole == 0) {
+            return samples.size() / 2;
+        }
         const std::size_t before = samples.size();
         samples.resize(before + std::size_t(whole));
         std::memcpy(samples.data() + before, pending.constData(),
