@@ -56,7 +56,9 @@ FreeBudsClient::FreeBudsClient(BluetoothEnvironment bluetooth, Services services
       batteryHistory_(services.batteryHistory ? std::move(services.batteryHistory)
                                               : std::make_shared<BatteryHistory>()),
       usageStats_(services.usageStats ? std::move(services.usageStats)
-                                      : std::make_shared<UsageStats>()) {
+                                      : std::make_shared<UsageStats>()),
+      fitTone_(std::make_unique<FitTestTone>(
+          clock_, services.tonePlayer.play ? std::move(services.tonePlayer) : TonePlayer::real())) {
     lastConnectedAt_ = storedDate(*settings_, lastConnectedKey);
     lastDisconnectedAt_ = storedDate(*settings_, lastDisconnectedKey);
     canControlMacPlayback_ = canControlPlayback_ ? canControlPlayback_() : false;

@@ -37,8 +37,10 @@
 #include "Records/UsageStats.h"
 #include "Settings/SettingsStore.h"
 #ifndef Q_MOC_RUN
+#include "Client/FitTestTone.h"
 #include "Support/Clock.h"
 #endif
+#include "Client/TonePlayer.h"
 
 #include <QLoggingCategory>
 #include <QObject>
@@ -59,6 +61,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcClient)
 namespace tavelin {
 
 class Completion;
+class FitTestTone;
 class InterruptibleSleep;
 
 /// The one object that talks to the earbuds. It owns the control channel and its state
@@ -82,6 +85,8 @@ public:
         std::function<bool()> canControlPlayback;
         /// Turns the event loop for a while at shutdown; tests pass one that returns at once.
         std::function<void(Clock::Duration)> drainEventLoop = &FreeBudsClient::drainRealEventLoop;
+        /// Plays the fit test's sound; default: `TonePlayer::real()`.
+        TonePlayer tonePlayer;
     };
 
     static void drainRealEventLoop(Clock::Duration duration);
@@ -262,6 +267,14 @@ public:
     bool findEarbud(Side side);
     Q_INVOKABLE void stopFindingEarbud();
 
+    // ---- Fit test ----
+    /// Starts the ear-tip fit test: refused (with the reason published in `fitTest`) unless
+    /// both earbuds are in the ears and the computer's sound plays on them; ignored while
+    /// not connected or while a test runs. The result comes within 40 s.
+    Q_INVOKABLE void startFitTest();
+    static constexpr Clock::Duration fitStatusDelay{2000};
+    static constexpr Clock::Duration fitTimeLimit{40000};
+
     // ---- Timed plans ----
     void startTimedPlan(TimedPlan plan);
     /// Ends the running plan without its end action.
@@ -398,6 +411,7 @@ private:
     // Find sound and timed plans
     QCoro::Task<> stopFindingLater(std::uint64_t generation);
     QCoro::Task<> runTimedPlan(ActiveTimedPlan active, std::uint64_t generation);
+    QCoro::Task<> runFitTest(std::uint64_t generation);
 
     // ---- Fields ----
     std::shared_ptr<char> lifetime_ = std::make_shared<char>();
@@ -475,6 +489,8 @@ private:
     std::shared_ptr<BatteryHistory> batteryHistory_;
     std::shared_ptr<UsageStats> usageStats_;
     FitTestCollector fitCollector_;
+    TaskSlot fitTestTask_;
+    std::unique_ptr<FitTestTone> fitTone_;
     bool stopFindingOnReconnect_ = false;
     std::optional<int> equalizerBeforePreview_;
     std::optional<bool> macIsStreaming_;

@@ -117,7 +117,9 @@ void FreeBudsClient::forgetPause() {
     wearSeen_ = false;
     macIsStreaming_.reset();
     if (fitTest_ == FitTestState::running()) {
+        fitTestTask_.cancel();
         publish(fitTest_, FitTestState::failed());
+        fitTone_->stop();
     }
     if (findingSide_) {
         stopFindingOnReconnect_ = true;
@@ -147,10 +149,8 @@ void FreeBudsClient::countUsage() {
     }
 }
 
-// Equalizer previews, bringing the audio here and the fit test come with the features.
+// Equalizer previews and bringing the audio here come with the features.
 void FreeBudsClient::restoreEqualizerAfterPreview() {}
 void FreeBudsClient::bringAudioToThisMac() {}
-
-void FreeBudsClient::applyFitResult(const HuaweiPacket& /*packet*/) {}
 
 } // namespace tavelin

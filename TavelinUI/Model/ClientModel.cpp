@@ -405,6 +405,12 @@ void ClientModel::setAdaptiveIntensity(int value) {
     }
 }
 
+void ClientModel::startFitTest() {
+    if (client_) {
+        client_->startFitTest();
+    }
+}
+
 void ClientModel::setAutoPause(bool on) {
     if (client_) {
         client_->setAutoPause(on);

@@ -175,6 +175,9 @@ public:
     Q_INVOKABLE bool findEarbud(const QString& side);
     Q_INVOKABLE void stopFindingEarbud();
 
+    /// Starts the ear-tip fit test; `fitTest` shows its progress and outcome.
+    Q_INVOKABLE void startFitTest();
+
     /// "focus" or "sleep".
     Q_INVOKABLE void startTimedPlan(const QString& plan);
     Q_INVOKABLE void cancelTimedPlan();

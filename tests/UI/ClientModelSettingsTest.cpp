@@ -71,3 +71,33 @@ TEST(ClientModelSettings, BluetoothSettingsLinkOfEachProblem) {
     EXPECT_EQ(repairs, 1);
     EXPECT_FALSE(model.timedPlan().isValid());
 }
+
+TEST(ClientModelSettings, FitTestRunsFromTheModelAndShowsEachEar) {
+    ClientHarness earbuds;
+    earbuds.earbuds.state().wear = WearState{true, true, false, false};
+    earbuds.earbuds.state().fitResults = {1, 2};
+    earbuds.audio.onEarbuds = true;
+    FreeBudsClient& client = earbuds.connected();
+    ClientModel model(&client);
+    QSignalSpy changed(&model, &ClientModel::fitTestChanged);
+    const auto field = [&](const char* name) {
+        const QVariant state = model.fitTest();
+        const QMetaObject& meta = FitTestState::staticMetaObject;
+        return meta.property(meta.indexOfProperty(name)).readOnGadget(state.constData());
+    };
+    EXPECT_EQ(field("kind"), QVariant(QStringLiteral("idle")));
+
+    model.startFitTest();
+    EXPECT_EQ(field("kind"), QVariant(QStringLiteral("running")));
+    EXPECT_FALSE(field("left").isValid());
+    earbuds.clock.advance(3s);
+    EXPECT_EQ(field("kind"), QVariant(QStringLiteral("finished")));
+    EXPECT_EQ(field("left"), QVariant(QStringLiteral("adjust")));
+    EXPECT_EQ(field("right"), QVariant(QStringLiteral("good")));
+    EXPECT_EQ(changed.size(), 2);
+
+    // Refused: the reason is the state.
+    earbuds.audio.onEarbuds = false;
+    model.startFitTest();
+    EXPECT_EQ(field("kind"), QVariant(QStringLiteral("needsSoundOutput")));
+}

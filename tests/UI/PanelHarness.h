@@ -30,6 +30,7 @@ public:
         services.settings = earbuds.settings;
         services.drainEventLoop = [](Clock::Duration) {};
         services.canControlPlayback = [this] { return trusted; };
+        services.tonePlayer = earbuds.tone.player();
         earbuds.client =
             std::make_unique<FreeBudsClient>(earbuds.bluetooth.environment(), std::move(services));
         return *earbuds.client;

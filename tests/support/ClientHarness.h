@@ -7,6 +7,7 @@
 #include "support/EmulatedEarbuds.h"
 #include "support/FakeBluetooth.h"
 #include "support/LogLines.h"
+#include "support/RecordingTonePlayer.h"
 #include "support/VirtualClock.h"
 
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ class ClientHarness {
 public:
     static inline const QString address = QStringLiteral("AA:BB:CC:DD:EE:01");
 
-    ClientHarness() : earbuds(clock) {
+    ClientHarness() : earbuds(clock), tone(clock) {
         settings = std::make_shared<MemorySettingsStore>();
         SettingsStore::setStandard(settings);
         LocalData::setDirectoryOverride(folder.path().toStdString() + "/data");
@@ -45,6 +46,8 @@ public:
         services.clock = &clock;
         services.settings = settings;
         services.drainEventLoop = [](Clock::Duration) {};
+        // Tests never play on the real sound server.
+        services.tonePlayer = tone.player();
         client = std::make_unique<FreeBudsClient>(bluetooth.environment(), std::move(services));
         // Nothing plays, unless a test says otherwise: tests never read the real sound server.
         client->audioSnapshot = [this](const QString&) { return audio; };
@@ -66,6 +69,7 @@ public:
     QTemporaryDir folder;
     VirtualClock clock;
     EmulatedEarbuds earbuds;
+    RecordingTonePlayer tone;
     FakeBluetooth bluetooth;
     std::shared_ptr<MemorySettingsStore> settings;
     MacPlayback::AudioSnapshot audio;

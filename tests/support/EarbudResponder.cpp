@@ -251,9 +251,6 @@ std::optional<HuaweiPacket> answer(const EarbudState& state, const HuaweiPacket&
         return gesturePair(request.command, g.ancCycle, g.ancCycle);
     case CommandID::swipe:
         return gesturePair(request.command, g.swipe, g.swipe);
-    case CommandID::fitResultQuery:
-        // Its answer carries nothing the client uses; results come as reports.
-        return HuaweiPacket(request.command, {});
     default:
         return std::nullopt;
     }
@@ -531,6 +528,9 @@ bool applyWrite(EarbudState& state, const HuaweiPacket& packet) {
         applyFindSound(state, packet);
         return true;
     case CommandID::startFitTest:
+        if (packet.rawBody == Bytes{0x01, 0x01}) {
+            state.measuringFit = true;
+        }
         return true;
     default:
         return false;
@@ -553,12 +553,29 @@ bool isWrite(const HuaweiPacket& packet) {
     }
 }
 
+/// The status query of the fit test: item 1 asks for the results of a running measurement,
+/// which come as reports after the (empty) answer; item 3 follows a result and ends it.
+std::vector<HuaweiPacket> fitStatus(EarbudState& state, const HuaweiPacket& packet) {
+    std::vector<HuaweiPacket> out{HuaweiPacket(CommandID::fitResultQuery, {})};
+    if (packet.value(3)) {
+        state.measuringFit = false;
+    } else if (packet.value(1) && state.measuringFit) {
+        for (const std::uint8_t code : state.fitResults) {
+            out.emplace_back(CommandID::fitResult, std::vector<Parameter>{{1, {code}}});
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<std::vector<HuaweiPacket>> respond(EarbudState& state, const HuaweiPacket& packet,
                                                  Ack ack) {
     if (packet.command == CommandID::devices) {
         return devices(state);
+    }
+    if (packet.command == CommandID::fitResultQuery) {
+        return fitStatus(state, packet);
     }
     if (!isWrite(packet)) {
         if (auto reply = answer(state, packet)) {

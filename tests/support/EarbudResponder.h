@@ -27,7 +27,8 @@ enum class Ack { empty, status };
 /// deleting the active profile falls back to the adaptive preset (17); selecting an id that
 /// is neither a preset nor a stored profile changes nothing; connect steps (4, 6, 1) and
 /// disconnect steps (5, 7, 2) set a host's connection, 8 and 9 give and take its audio
-/// priority; a find-sound play or stop sets `sounding`.
+/// priority; a find-sound play or stop sets `sounding`; the fit test's start sets
+/// `measuringFit`, and its status query reports `fitResults` while it runs.
 std::optional<std::vector<HuaweiPacket>> respond(EarbudState& state, const HuaweiPacket& packet,
                                                  Ack ack = Ack::empty);
 

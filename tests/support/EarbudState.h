@@ -13,6 +13,7 @@
 #include "Link/ToggleState.h"
 #include "Link/WearState.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,13 @@ struct EarbudState {
 
     /// The earbud that plays the find sound, if any.
     std::optional<Side> sounding;
+
+    /// The ear-tip measurement runs: from its start command to the query that follows a
+    /// result.
+    bool measuringFit = false;
+    /// The result codes the earbuds report, in order, when asked for the status of a
+    /// running measurement (0/1 left good/adjust, 2/3 right, 4 too noisy).
+    std::vector<std::uint8_t> fitResults;
 
     static BatteryState defaultBattery();
     static ANCState defaultANC();

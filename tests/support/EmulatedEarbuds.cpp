@@ -206,7 +206,19 @@ std::optional<TransportError> EmulatedEarbuds::send(Transport& transport, ByteVi
     if (sendError_) {
         return sendError_;
     }
-    for (const HuaweiPacket& packet : transport.decoder.feed(bytes, clock_.monotonicNow())) {
+    std::vector<HuaweiPacket> packets = transport.decoder.feed(bytes, clock_.monotonicNow());
+    // A command with a raw body that is no list of items (the fit test's start) reaches the
+    // earbuds as that body; the client sends one frame per call.
+    constexpr std::size_t header = 6;
+    constexpr std::size_t checksum = 2;
+    if (packets.size() == 1 && bytes.size() >= header + checksum) {
+        const Bytes body(bytes.begin() + header, bytes.end() - checksum);
+        if (packets.front().body() != body) {
+            packets.front().parameters.clear();
+            packets.front().rawBody = body;
+        }
+    }
+    for (const HuaweiPacket& packet : packets) {
         handle(packet);
     }
     return std::nullopt;
