@@ -417,3 +417,26 @@ TEST(DevicePageTest, TheLastSeenLineHasNoSeconds) {
     const QString value = p.qml->find("value", p.item("lastSeen"))->property("text").toString();
     EXPECT_EQ(value.count(QLatin1Char(':')), 1) << value.toStdString();
 }
+
+TEST(DevicePageTest, TheFitTestRunsThroughToItsResult) {
+    PageHarness p;
+    p.state().wear = WearState{true, true, false, false};
+    p.state().fitResults = {0, 3}; // the left seals, the right needs adjusting
+    p.earbuds.audio.onEarbuds = true;
+    p.show(QStringLiteral("AboutTab"));
+    p.earbuds.client->audioSnapshot = [&](const QString&) { return p.earbuds.audio; };
+
+    EXPECT_EQ(p.item("fitStart")->property("text").toString(), QStringLiteral("Start the test"));
+    p.qml->click(p.item("fitStart"));
+    QmlHarness::settle();
+    EXPECT_TRUE(p.shown("fitRunning"));
+    EXPECT_FALSE(p.shown("fitStart"));
+
+    p.advance(3s);
+    ASSERT_TRUE(p.shown("fitLeft"));
+    EXPECT_EQ(p.qml->find("value", p.item("fitLeft"))->property("text").toString(),
+              QStringLiteral("Good fit"));
+    EXPECT_EQ(p.qml->find("value", p.item("fitRight"))->property("text").toString(),
+              QStringLiteral("Adjust position or try another tip"));
+    EXPECT_EQ(p.item("fitStart")->property("text").toString(), QStringLiteral("Test again"));
+}
