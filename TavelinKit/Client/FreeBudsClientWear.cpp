@@ -147,9 +147,7 @@ void FreeBudsClient::countUsage() {
     }
 }
 
-// Equalizer previews, bringing the audio here and the fit test come with the features.
-void FreeBudsClient::restoreEqualizerAfterPreview() {}
-void FreeBudsClient::bringAudioToThisMac() {}
+// The fit test comes with its feature.
 
 void FreeBudsClient::applyFitResult(const HuaweiPacket& /*packet*/) {}
 
