@@ -82,7 +82,8 @@ const QueryItem* firstNamed(const std::vector<QueryItem>& items, const QString& 
 /// One gain: an optional sign and decimal digits, nothing else.
 std::optional<int> gainOf(const QString& piece) {
     qsizetype start = 0;
-    if (!piece.isEmpty() && (piece.front() == QLatin1Char('+') || piece.front() == QLatin1Char('-'))) {
+    if (!piece.isEmpty() &&
+        (piece.front() == QLatin1Char('+') || piece.front() == QLatin1Char('-'))) {
         start = 1;
     }
     if (piece.size() == start) {
@@ -107,8 +108,7 @@ std::optional<int> gainOf(const QString& piece) {
 QString linkName(const QString& name) {
     // Trimmed again after the cut: a cut that ends on a space would otherwise leave it at
     // the end, and the name read back from the link would differ from the one written.
-    return CustomEqualizer::truncatedName(name.trimmed(), CustomEqualizer::maxNameBytes)
-        .trimmed();
+    return CustomEqualizer::truncatedName(name.trimmed(), CustomEqualizer::maxNameBytes).trimmed();
 }
 
 std::optional<QUrl> encode(const QString& name, const std::vector<int>& gains) {

@@ -47,9 +47,8 @@ QCoro::Task<> FreeBudsClient::runBringAudioTask() {
 QCoro::Task<bool> FreeBudsClient::runBringAudio() {
     const auto g = guard();
     const auto thisComputerConnected = [this] {
-        return std::find_if(devices_.begin(), devices_.end(), [](const ConnectedDevice& d) {
-            return d.isThisMac && d.isConnected;
-        });
+        return std::find_if(devices_.begin(), devices_.end(),
+                            [](const ConnectedDevice& d) { return d.isThisMac && d.isConnected; });
     };
 
     // First wait: for the control channel.

@@ -130,8 +130,8 @@ void FreeBudsClient::setAudioPriority(const ConnectedDevice& device, bool enable
         }
     }
     publish(devices_, std::move(list));
-    sendPriorityPackets(
-        {deviceStep(enabled ? giveAudioPriority : takeAudioPriority, device), voicePriority(nullptr)});
+    sendPriorityPackets({deviceStep(enabled ? giveAudioPriority : takeAudioPriority, device),
+                         voicePriority(nullptr)});
 }
 
 void FreeBudsClient::setVoicePriority(const ConnectedDevice& device, bool enabled) {

@@ -106,9 +106,8 @@ void FreeBudsClient::saveCustomEqualizer(const CustomEqualizer& profile) {
             return;
         }
         std::vector<CustomEqualizer> list = customEqualizers_;
-        const auto it = std::find_if(list.begin(), list.end(), [&](const CustomEqualizer& p) {
-            return p.id == profile.id;
-        });
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const CustomEqualizer& p) { return p.id == profile.id; });
         if (it == list.end()) {
             list.push_back(profile);
         } else if (!(*it == profile)) {

@@ -73,8 +73,8 @@ class ClientModel : public QObject {
     Q_PROPERTY(QVariant visiblePresets READ visiblePresets NOTIFY visiblePresetsChanged)
     Q_PROPERTY(QVariant nextCustomEqualizerID READ nextCustomEqualizerID NOTIFY
                    nextCustomEqualizerIDChanged)
-    Q_PROPERTY(QVariant pendingSharedProfile READ pendingSharedProfile NOTIFY
-                   pendingSharedProfileChanged)
+    Q_PROPERTY(
+        QVariant pendingSharedProfile READ pendingSharedProfile NOTIFY pendingSharedProfileChanged)
 
 public:
     /// Over no client (null): every value at its start (status "noDevice", nothing read) and

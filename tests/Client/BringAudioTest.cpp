@@ -9,7 +9,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString gaveUpMessage = QStringLiteral("Could not bring the audio to this computer. Try again.");
+const QString gaveUpMessage =
+    QStringLiteral("Could not bring the audio to this computer. Try again.");
 const QString computerID = QStringLiteral("0a0b0c0d0e0f");
 
 QString started(const char* status) {
@@ -124,8 +125,7 @@ TEST_F(BringAudioFixture, GivesUpAfterTwentyFiveSecondsWhenTheEarbudsNeverConnec
     h.clock.advance(1ms);
     EXPECT_FALSE(client.bringingAudio());
     EXPECT_EQ(client.lastError(), gaveUpMessage);
-    EXPECT_EQ(h.logLines(QStringLiteral("audio")),
-              (QStringList{started("disconnected"), gaveUp}));
+    EXPECT_EQ(h.logLines(QStringLiteral("audio")), (QStringList{started("disconnected"), gaveUp}));
 
     // Another run may start now, and a success leaves the message alone.
     h.bluetooth.setConnectConnects(true);

@@ -44,13 +44,16 @@ TEST(EqualizerShare, DecodesWellFormedLinks) {
         {"tavelin://eq?n=Bass%20boost&g=0,0,0,0,0,0,0,0,0,0", {"Bass boost", zeros}},
         {"TAVELIN://EQ?n=A&g=0,0,0,0,0,0,0,0,0,0", {"A", zeros}},
         {"Tavelin://Eq/?n=A&g=0,0,0,0,0,0,0,0,0,0", {"A", zeros}},
-        {"tavelin://eq?n=A&g=+5,99,-99,-0,0,0,0,0,0,-60", {"A", {5, 60, -60, 0, 0, 0, 0, 0, 0, -60}}},
-        {"tavelin://eq?g=1,2,3,4,5,6,7,8,9,10&x=y&n=%20%20Mine%0A", {"Mine", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}},
+        {"tavelin://eq?n=A&g=+5,99,-99,-0,0,0,0,0,0,-60",
+         {"A", {5, 60, -60, 0, 0, 0, 0, 0, 0, -60}}},
+        {"tavelin://eq?g=1,2,3,4,5,6,7,8,9,10&x=y&n=%20%20Mine%0A",
+         {"Mine", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}},
         {"tavelin://eq?n=A&n=B&g=0,0,0,0,0,0,0,0,0,0&g=x", {"A", zeros}},
         // A plus sign is a plus sign, not a space.
         {"tavelin://eq?n=A+B&g=0,0,0,0,0,0,0,0,0,0", {"A+B", zeros}},
         {"tavelin://eq?n=Caf%C3%A9&g=0,0,0,0,0,0,0,0,0,0", {"Café", zeros}},
-        {"tavelin://eq?n=A&g=99999999999999999,0,0,0,0,0,0,0,0,0", {"A", {60, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+        {"tavelin://eq?n=A&g=99999999999999999,0,0,0,0,0,0,0,0,0",
+         {"A", {60, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(decode(text), expected) << text;

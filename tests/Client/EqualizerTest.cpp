@@ -146,7 +146,8 @@ TEST_F(EqualizerFixture, PreviewsComingFasterThanTheThrottleSendOnlyTheNewest) {
     client().saveCustomEqualizer(p3);
     EXPECT_EQ(client().equalizer(), 101);
     h.clock.advance(3s);
-    EXPECT_EQ(equalizerWrites(h.earbuds), (std::vector{preview(p1), EqualizerWrite{101, 1, p3.gains}}));
+    EXPECT_EQ(equalizerWrites(h.earbuds),
+              (std::vector{preview(p1), EqualizerWrite{101, 1, p3.gains}}));
 }
 
 TEST_F(EqualizerFixture, ClosingTheEditorSelectsTheEarlierEqualizerAgain) {
@@ -224,9 +225,9 @@ TEST_F(EqualizerFixture, SavingReplacesTheProfileInPlaceOrAppendsIt) {
         h2.connected();
         // Earbuds that answer the read-back with the active id alone: the list is the
         // client's own doing.
-        h2.earbuds.setAnswer(CommandID::equalizer,
-                             {HuaweiPacket(CommandID::equalizer,
-                                           {{2, {static_cast<std::uint8_t>(c.saved.id)}}})});
+        h2.earbuds.setAnswer(
+            CommandID::equalizer,
+            {HuaweiPacket(CommandID::equalizer, {{2, {static_cast<std::uint8_t>(c.saved.id)}}})});
         h2.client->saveCustomEqualizer(c.saved);
         EXPECT_EQ(h2.client->equalizer(), c.saved.id) << c.what;
         EXPECT_EQ(h2.client->customEqualizers(), (std::vector{warm, cool}))

@@ -82,10 +82,14 @@ TEST_F(HostsFixture, ConnectAndDisconnectSendTheirStepsThenReadTheList) {
         bool connectedAfter;
     };
     const std::vector<Case> cases{
-        {"connect", [](FreeBudsClient& c, const ConnectedDevice& d) { c.connect(d); }, {4, 6, 1},
+        {"connect",
+         [](FreeBudsClient& c, const ConnectedDevice& d) { c.connect(d); },
+         {4, 6, 1},
          true},
-        {"disconnect", [](FreeBudsClient& c, const ConnectedDevice& d) { c.disconnect(d); },
-         {5, 7, 2}, false},
+        {"disconnect",
+         [](FreeBudsClient& c, const ConnectedDevice& d) { c.disconnect(d); },
+         {5, 7, 2},
+         false},
     };
     for (const Case& c : cases) {
         h.earbuds.clearReceived();
@@ -118,16 +122,20 @@ TEST_F(HostsFixture, PrioritiesShowAtOnceAndTheListReadAfterwardsHasTheLastWord)
         std::vector<std::pair<bool, bool>> shown;
     };
     const std::vector<Case> cases{
-        {"audio to the laptop", [&](FreeBudsClient& c) { c.setAudioPriority(laptop, true); },
+        {"audio to the laptop",
+         [&](FreeBudsClient& c) { c.setAudioPriority(laptop, true); },
          {{CommandID::deviceStep, {8, laptop.address()}}, {CommandID::setPriority, {1, noHost}}},
          {{false, false}, {true, false}, {false, false}}},
-        {"audio away from the phone", [&](FreeBudsClient& c) { c.setAudioPriority(phone, false); },
+        {"audio away from the phone",
+         [&](FreeBudsClient& c) { c.setAudioPriority(phone, false); },
          {{CommandID::deviceStep, {9, phone.address()}}, {CommandID::setPriority, {1, noHost}}},
          {{false, false}, {false, false}, {false, true}}},
-        {"voice to the phone", [&](FreeBudsClient& c) { c.setVoicePriority(phone, true); },
+        {"voice to the phone",
+         [&](FreeBudsClient& c) { c.setVoicePriority(phone, true); },
          {{CommandID::setPriority, {1, phone.address()}}},
          {{true, true}, {false, false}, {false, false}}},
-        {"voice away from the tablet", [&](FreeBudsClient& c) { c.setVoicePriority(tablet, false); },
+        {"voice away from the tablet",
+         [&](FreeBudsClient& c) { c.setVoicePriority(tablet, false); },
          {{CommandID::setPriority, {1, noHost}}},
          {{true, false}, {false, false}, {false, false}}},
     };

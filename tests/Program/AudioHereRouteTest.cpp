@@ -38,8 +38,9 @@ TEST(AudioHereRoute, ALinkFromASecondStartBringsTheAudioHereOnceTheUserAgrees) {
     router.open(message->urls);
     EXPECT_EQ(questions, 2);
     EXPECT_TRUE(client.bringingAudio());
-    EXPECT_EQ(h.logLines(QStringLiteral("audio")),
-              QStringList{QStringLiteral("bring audio to this computer: started (status connected)")});
+    EXPECT_EQ(
+        h.logLines(QStringLiteral("audio")),
+        QStringList{QStringLiteral("bring audio to this computer: started (status connected)")});
     h.clock.advance(30s);
     EXPECT_FALSE(client.bringingAudio());
 }

@@ -137,7 +137,8 @@ TEST_F(ModelFixture, ASharedLinkWaitsForTheUsersAnswer) {
     EXPECT_EQ(shown.value(QStringLiteral("gains")).toList(),
               (QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 
-    for (const char* other : {"tavelin://anc/on", "tavelin://eq?n=A&g=1,2", "https://example.com/"}) {
+    for (const char* other :
+         {"tavelin://anc/on", "tavelin://eq?n=A&g=1,2", "https://example.com/"}) {
         EXPECT_FALSE(model.offerSharedProfile(QUrl(QString::fromLatin1(other)))) << other;
     }
     EXPECT_EQ(pending.size(), 2) << "other links leave the waiting one alone";
@@ -154,8 +155,8 @@ TEST_F(ModelFixture, ASharedLinkWaitsForTheUsersAnswer) {
     earbuds.clock.advance(3s);
     const auto& stored = earbuds.earbuds.state().customEqualizers;
     ASSERT_EQ(stored.size(), 2u);
-    EXPECT_EQ(stored[1], (CustomEqualizer{101, QStringLiteral("Second"),
-                                          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}));
+    EXPECT_EQ(stored[1],
+              (CustomEqualizer{101, QStringLiteral("Second"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}));
 
     // Earbuds that cannot take it say so, and the link no longer waits.
     earbuds.earbuds.closeFromPeer();
