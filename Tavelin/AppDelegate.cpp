@@ -4,7 +4,7 @@
 #include "Client/FreeBudsClient.h"
 #include "NoiseControlIntents.h"
 #include "Platform/BlueZEnvironment.h"
-#include "Shell/ClientModel.h"
+#include "Model/ClientModel.h"
 #include "Shell/MenuBarController.h"
 #include "Shell/ShellLog.h"
 #include "Shell/UrlRouter.h"
