@@ -1,4 +1,5 @@
 #include "DBusTestBus.h"
+#include "support/ClientHarness.h"
 
 #include "Link/BluetoothAccess.h"
 #include "Link/RFCOMMTransport.h"
@@ -97,6 +98,14 @@ protected:
                      const QVariant& value) {
         mockCall(path, genericMock, QStringLiteral("UpdateProperties"),
                  {interface, QVariantMap{{name, value}}});
+    }
+    /// The same without waiting for the answer: for a daemon that does not answer now.
+    void setPropertyLater(const QString& path, const QString& interface, const QString& name,
+                          const QVariant& value) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.bluez"), path, genericMock, QStringLiteral("UpdateProperties"));
+        call << interface << QVariantMap{{name, value}};
+        connection.asyncCall(call, 30000);
     }
     /// Replaces the device's Connect with Python code of the test's own.
     void replaceConnect(const QString& path, const QString& code) {
@@ -345,11 +354,8 @@ TEST_F(BlueZEnvironmentTest, APausedDaemonNeitherStopsTheEventLoopNorChangesTheS
     } resume{pid};
 
     // Made while the daemon sleeps: the rename waits in its queue, and so does a connect.
-    QDBusMessage rename = QDBusMessage::createMethodCall(
-        QStringLiteral("org.bluez"), budsPath, genericMock, QStringLiteral("UpdateProperties"));
-    rename << deviceInterface
-           << QVariantMap{{QStringLiteral("Alias"), QStringLiteral("Renamed while paused")}};
-    connection.asyncCall(rename, 30000);
+    setPropertyLater(budsPath, deviceInterface, QStringLiteral("Alias"),
+                     QStringLiteral("Renamed while paused"));
     link->connect();
 
     // The program's reads on a timer of the main thread, as the connection machine makes
@@ -389,6 +395,74 @@ TEST_F(BlueZEnvironmentTest, APausedDaemonNeitherStopsTheEventLoopNorChangesTheS
         return now && now->name == QStringLiteral("Renamed while paused");
     }));
     EXPECT_TRUE(link->isConnected());
+}
+
+TEST_F(BlueZEnvironmentTest, AClientOnAPausedDaemonKeepsItsChannelAndWhatItShows) {
+    using namespace std::chrono_literals;
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(ClientHarness::address, QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
+             {QStringLiteral("hci0"), ClientHarness::address});
+    const auto model = startedModel();
+
+    // BlueZ's devices and links, with the emulated earbuds at the end of the channel.
+    ClientHarness h;
+    BluetoothEnvironment environment = BlueZEnvironment::make(model);
+    environment.link = [real = environment.link,
+                        factory = h.earbuds.transportFactory()](const QString& address) {
+        std::optional<BluetoothLink> link = real(address);
+        if (link) {
+            link->makeTransport = factory;
+        }
+        return link;
+    };
+    FreeBudsClient& client = h.make(std::move(environment));
+    client.start();
+    h.clock.advance(3s);
+    ASSERT_EQ(client.status(), FreeBudsClient::Status::connected);
+    ASSERT_EQ(client.bluetoothProblem(), std::nullopt);
+    const auto candidates = client.candidates();
+
+    const auto pid = static_cast<pid_t>(mock->processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+    setPropertyLater(QStringLiteral("/org/bluez/hci0"), QStringLiteral("org.bluez.Adapter1"),
+                     QStringLiteral("Powered"), false);
+
+    // The client's time runs with the event loop's: every tick, wear poll and answer of the
+    // earbuds happens on the main thread while the daemon sleeps.
+    constexpr int intervalMs = 100;
+    QElapsedTimer sinceLast;
+    qint64 latestMs = 0;
+    int changes = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(intervalMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        latestMs = std::max(latestMs, sinceLast.restart() - intervalMs);
+        h.clock.advance(std::chrono::milliseconds(intervalMs));
+        if (client.status() != FreeBudsClient::Status::connected || !h.earbuds.isOpen() ||
+            client.bluetoothProblem() || client.candidates() != candidates) {
+            ++changes;
+        }
+    });
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    sinceLast.start();
+    timer.start();
+    loop.exec();
+    timer.stop();
+    EXPECT_LE(latestMs, 50) << "the main thread waited";
+    EXPECT_EQ(changes, 0);
+
+    // Awake again, the daemon's news reach the client at its next step.
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(runEventsUntil([&] { return !model->defaultAdapter()->powered; }));
+    h.clock.advance(2s);
+    EXPECT_EQ(client.bluetoothProblem(), BluetoothProblem::radioOff);
 }
 
 TEST_F(BlueZEnvironmentTest, RealTransportWithoutARadioEndsItsOpenWithAnError) {
