@@ -72,6 +72,8 @@ std::optional<BluetoothLink> link(const std::shared_ptr<BlueZModel>& model,
 } // namespace
 
 std::shared_ptr<BlueZModel> BlueZEnvironment::systemModel() {
+    // Start-up only: Qt opens the system bus on first use, a local socket and one hello to
+    // the bus daemon (never to BlueZ). Without a bus the model says so at once.
     auto model = std::make_shared<BlueZModel>(QDBusConnection::systemBus());
     model->start();
     return model;

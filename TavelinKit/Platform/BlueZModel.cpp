@@ -135,8 +135,10 @@ void BlueZModel::start() {
                                        QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
+                // What the old daemon said is gone with it; a new one is read from scratch.
                 becomeUnavailable();
                 if (!newOwner.isEmpty()) {
+                    setState(State::reading);
                     read();
                 }
             });
