@@ -5,6 +5,7 @@
 #include "NoiseControlIntents.h"
 #include "Platform/BlueZEnvironment.h"
 #include "Model/ClientModel.h"
+#include "Platform/BlueZModel.h"
 #include "Shell/MenuBarController.h"
 #include "Shell/ShellLog.h"
 #include "Shell/UrlRouter.h"
@@ -26,6 +27,7 @@ AppDelegate::~AppDelegate() {
     router_.reset();
     controller_.reset();
     client_.reset();
+    bluez_.reset();
 }
 
 void AppDelegate::launch(bool connectEarbuds) {
@@ -33,7 +35,14 @@ void AppDelegate::launch(bool connectEarbuds) {
     FreeBudsClient::Services services;
     services.clock = clock_.get();
     services.canControlPlayback = &MacPlayback::isTrusted;
-    client_ = std::make_unique<FreeBudsClient>(BlueZEnvironment::real(), std::move(services));
+    bluez_ = BlueZEnvironment::systemModel();
+    client_ = std::make_unique<FreeBudsClient>(BlueZEnvironment::make(bluez_), std::move(services));
+    // BlueZ's objects arrive after the client's first step, which saw none: take the next
+    // step as soon as they are in rather than up to a tick later. Only once: later changes
+    // are read at the client's own pace.
+    connect(
+        bluez_.get(), &BlueZModel::changed, client_.get(),
+        [client = client_.get()] { client->tick(); }, Qt::SingleShotConnection);
 
     MenuBarController::Backends backends;
     backends.tray = std::make_unique<SystemTrayItem>();

@@ -104,6 +104,9 @@ public:
     static constexpr Clock::Duration openTimeLimit{12000};
     static constexpr Clock::Duration requestTimeout{2000};
     static constexpr Clock::Duration ackTimeout{1500};
+    /// How often a timed plan looks at the clock: at most this late after the computer
+    /// wakes from a sleep that went past the plan's end.
+    static constexpr Clock::Duration planStep{1000};
     static constexpr Clock::Duration busyPause{40};
     static constexpr int busyLooks = 151;
     static constexpr Clock::Duration writeSettle{250};
@@ -213,10 +216,26 @@ public:
 
     // ---- Requests ----
     using CancelCheck = std::function<bool()>;
-    /// Sends the packet and waits for the next packet with the same command id.
+    /// What a waiting request takes as its answer.
+    enum class AnswerMatch {
+        /// The answer to a read: for the ids shared by several features or pinch slots, only
+        /// a packet about the same feature or slot.
+        read,
+        /// The acknowledgement of a write: any packet with the id (earbuds may acknowledge
+        /// with a status item in place of the feature's).
+        acknowledgement,
+    };
+    /// Sends the packet and waits for the next packet with the same command id that `match`
+    /// accepts.
     QCoro::Task<RequestResult> request(HuaweiPacket packet,
                                        Clock::Duration timeout = requestTimeout,
-                                       CancelCheck cancelled = {});
+                                       CancelCheck cancelled = {},
+                                       AnswerMatch match = AnswerMatch::read);
+    /// Whether `answer` is the answer to the read request `read` (same command id): a feature
+    /// read takes only its feature (item 1); a pinch read only its slot, the kind (item 1)
+    /// and whether it is the in-call slot (item 2 = 1), except the hold kind, whose answer's
+    /// item 2 says nothing about the slot. Any other id takes any answer.
+    static bool answersRead(const HuaweiPacket& read, const HuaweiPacket& answer);
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void refreshForPanel();
     QCoro::Task<> readEverything(int round);
@@ -229,7 +248,8 @@ public:
     /// The read order of the pinch table (then the hold slot).
     static const std::vector<PinchSlot>& pinchSlots();
     static const std::vector<HuaweiPacket>& panelReads();
-    /// This computer's host id, from the adapter address; computed once per process.
+    /// This computer's host id, from the adapter address; kept once it could be read, asked
+    /// again at each use until then.
     std::optional<QString> thisMacID() const;
     /// The host id that stands for this computer: the override, else `thisMacID`.
     std::optional<QString> macID() const;
@@ -364,9 +384,9 @@ private:
     struct Waiting {
         std::uint64_t token = 0;
         std::shared_ptr<PendingAnswer> answer;
-        /// For the ids shared by several features or pinch slots: the item 1 an answer must
-        /// carry to be this request's answer.
-        std::optional<Bytes> mustMatchItem1;
+        /// For a read whose id is shared by several features or pinch slots: the request, so
+        /// that an answer about another one is not taken as its answer.
+        std::optional<HuaweiPacket> read;
     };
 
     template <typename T> void publish(T& field, T value) {
@@ -539,7 +559,7 @@ private:
     /// wear state only says what was known before, not where the earbuds are.
     bool wearKnownSinceOpen_ = false;
     std::map<QString, QString> deviceAliases_;
-    mutable std::optional<std::optional<QString>> thisMacID_;
+    mutable std::optional<QString> thisMacID_;
 
     std::shared_ptr<BatteryHistory> batteryHistory_;
     std::shared_ptr<UsageStats> usageStats_;

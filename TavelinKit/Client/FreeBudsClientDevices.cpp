@@ -11,7 +11,7 @@ namespace tavelin {
 
 std::optional<QString> FreeBudsClient::thisMacID() const {
     if (thisMacID_) {
-        return *thisMacID_;
+        return thisMacID_;
     }
     // The adapter's address text "AA:BB:CC:DD:EE:FF" (or with "-"); the earbuds send the
     // bytes in the reverse order.
@@ -33,7 +33,11 @@ std::optional<QString> FreeBudsClient::thisMacID() const {
             }
         }
     }
-    thisMacID_ = id;
+    // Kept once known; while the adapter cannot be read (BlueZ not up yet, no adapter) the
+    // next use asks again instead of treating this computer as absent for good.
+    if (id) {
+        thisMacID_ = id;
+    }
     return id;
 }
 

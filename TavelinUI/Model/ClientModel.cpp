@@ -600,14 +600,16 @@ void ClientModel::cancelTimedPlan() {
     }
 }
 
-QUrl ClientModel::bluetoothSettingsURL(const QString& problem) const {
-    for (const BluetoothProblem candidate :
-         {BluetoothProblem::permissionDenied, BluetoothProblem::radioOff}) {
-        if (name(candidate) == problem) {
-            return settingsURL(candidate);
-        }
+bool ClientModel::canOpenBluetoothSettings() const {
+    return findBluetoothSettings && findBluetoothSettings().has_value();
+}
+
+bool ClientModel::openBluetoothSettings() {
+    if (!findBluetoothSettings || !startBluetoothSettings) {
+        return false;
     }
-    return {};
+    const std::optional<BluetoothSettingsProgram> program = findBluetoothSettings();
+    return program && startBluetoothSettings(*program);
 }
 
 void ClientModel::repairPlaybackAccess() {

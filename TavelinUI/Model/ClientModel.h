@@ -3,6 +3,7 @@
 #include "Automation/MacPlayback.h"
 #include "Client/EqualizerShare.h"
 #include "Client/FreeBudsClient.h"
+#include "Platform/BluetoothSettingsProgram.h"
 
 #include <QObject>
 #include <QPointer>
@@ -232,9 +233,17 @@ public:
     Q_INVOKABLE void setMultiConnect(bool on);
     Q_INVOKABLE void bringAudioToThisComputer();
 
-    /// The settings page where a Bluetooth problem (as `bluetoothProblem` names it) is
-    /// fixed; empty for any other text.
-    Q_INVOKABLE QUrl bluetoothSettingsURL(const QString& problem) const;
+    /// Whether the desktop's own Bluetooth settings can be opened: a known settings program
+    /// is installed. Works without a client.
+    Q_INVOKABLE bool canOpenBluetoothSettings() const;
+    /// Starts the desktop's Bluetooth settings program; false when there is none or it did
+    /// not start. Works without a client.
+    Q_INVOKABLE bool openBluetoothSettings();
+    /// How the settings program is found and started; tests replace them.
+    std::function<std::optional<BluetoothSettingsProgram>()> findBluetoothSettings =
+        &BluetoothSettingsProgram::forThisSession;
+    std::function<bool(const BluetoothSettingsProgram&)> startBluetoothSettings =
+        [](const BluetoothSettingsProgram& program) { return program.startDetached(); };
 
     /// Repairs the permission to press the Play/Pause key and asks for it again; the client
     /// shows the outcome in `canControlMacPlayback` at its next step. Works without a client.
