@@ -89,7 +89,7 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
         DiagnosticLog::write(category, [&] {
             return byName(record.players) + QStringLiteral("; key needed: ") +
                    LogFormat::boolean(keyNeeded) + QStringLiteral(", key allowed: ") +
-                   LogFormat::boolean(allowKey) + QStringLiteral(", Accessibility allowed: ") +
+                   LogFormat::boolean(allowKey) + QStringLiteral(", media key allowed: ") +
                    LogFormat::boolean(io.isTrusted());
         });
         record.bundles = bundlesOfPlayers(bundles, record.players);

@@ -72,7 +72,7 @@ QCoro::Task<> resume(PausedMedia record, QString deviceName,
     }
     if (!io.isTrusted()) {
         DiagnosticLog::write(category, [] {
-            return QStringLiteral("needs the Play/Pause key, but Accessibility is not allowed");
+            return QStringLiteral("needs the Play/Pause key, but the media key is not allowed");
         });
         co_return;
     }

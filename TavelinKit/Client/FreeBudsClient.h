@@ -253,7 +253,8 @@ public:
     std::optional<QString> thisMacID() const;
     /// The host id that stands for this computer: the override, else `thisMacID`.
     std::optional<QString> macID() const;
-    /// A short name of a host for diagnostic lines ("mac", "phone-1", "device-2").
+    /// A short name of a host for diagnostic lines ("computer" for this one, "phone-1",
+    /// "device-2").
     QString alias(const QString& id);
     void refreshDevices();
 

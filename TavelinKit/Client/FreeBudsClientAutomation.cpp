@@ -72,7 +72,7 @@ QCoro::Task<> FreeBudsClient::runPause(QStringList bundles, QString deviceName, 
                    qPrintable(bundles.join(QLatin1Char(','))));
             DiagnosticLog::write(QStringLiteral("pause"), [&] {
                 return QStringLiteral("could not pause [") + LogFormat::list(bundles) +
-                       QStringLiteral("]; Accessibility allowed: ") +
+                       QStringLiteral("]; media key allowed: ") +
                        LogFormat::boolean(canControlPlayback_ && canControlPlayback_());
             });
         }

@@ -11,10 +11,6 @@ namespace {
 const QString couldNotBringAudio =
     QStringLiteral("Could not bring the audio to this computer. Try again.");
 
-void logAudio(const QString& message) {
-    DiagnosticLog::write(QStringLiteral("audio"), [&] { return message; });
-}
-
 } // namespace
 
 void FreeBudsClient::bringAudioToThisComputer() {
@@ -40,8 +36,10 @@ QCoro::Task<> FreeBudsClient::runBringAudioTask() {
     if (!done) {
         publish(lastError_, std::optional(couldNotBringAudio));
     }
-    logAudio(done ? QStringLiteral("bring audio to this computer: done")
-                  : QStringLiteral("bring audio to this computer: gave up"));
+    DiagnosticLog::write(QStringLiteral("audio"), [done] {
+        return QStringLiteral("bring audio to this computer: ") +
+               (done ? QStringLiteral("done") : QStringLiteral("gave up"));
+    });
 }
 
 QCoro::Task<bool> FreeBudsClient::runBringAudio() {

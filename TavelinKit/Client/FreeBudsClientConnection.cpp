@@ -82,7 +82,7 @@ void FreeBudsClient::tick() {
     if (trusted != canControlMacPlayback_) {
         publish(canControlMacPlayback_, trusted);
         DiagnosticLog::write(QStringLiteral("permission"), [&] {
-            return QStringLiteral("Accessibility allowed: ") + LogFormat::boolean(trusted);
+            return QStringLiteral("media key allowed: ") + LogFormat::boolean(trusted);
         });
     }
 

@@ -50,7 +50,7 @@ std::optional<QString> FreeBudsClient::macID() const {
 
 QString FreeBudsClient::alias(const QString& id) {
     if (const auto mine = macID(); mine && *mine == id) {
-        return QStringLiteral("mac");
+        return QStringLiteral("computer");
     }
     if (const auto it = deviceAliases_.find(id); it != deviceAliases_.end()) {
         return it->second;

@@ -27,8 +27,8 @@ QString stateText(const FitTestState& state) {
     return name(state.kind());
 }
 
-void logFit(const QString& message) {
-    DiagnosticLog::write(QStringLiteral("fit"), [&] { return message; });
+void logFit(const char* message) {
+    DiagnosticLog::write(QStringLiteral("fit"), [message] { return QString::fromLatin1(message); });
 }
 
 } // namespace
@@ -52,7 +52,7 @@ void FreeBudsClient::startFitTest() {
     }
     fitCollector_ = FitTestCollector{};
     publish(fitTest_, FitTestState::running());
-    logFit(QStringLiteral("fit test started"));
+    logFit("fit test started");
     fitTone_->start();
     if (const auto error =
             sendDirect(HuaweiPacket::raw(CommandID::startFitTest, Bytes{0x01, 0x01}))) {
@@ -74,7 +74,7 @@ QCoro::Task<> FreeBudsClient::runFitTest(std::uint64_t generation) {
     if (transport_) {
         (void)sendDirect(fitQuery(FitQuery::status));
     }
-    logFit(QStringLiteral("asked for the test status"));
+    logFit("asked for the test status");
 
     co_await clock_.sleep(fitTimeLimit - fitStatusDelay);
     if (gone(g) || !fitTestTask_.isCurrent(generation)) {
@@ -86,7 +86,7 @@ QCoro::Task<> FreeBudsClient::runFitTest(std::uint64_t generation) {
     }
     publish(fitTest_, FitTestState::failed());
     fitTone_->stop();
-    logFit(QStringLiteral("fit test: no result after 40 s"));
+    logFit("fit test: no result after 40 s");
 }
 
 void FreeBudsClient::applyFitResult(const HuaweiPacket& packet) {

@@ -53,6 +53,9 @@ void FreeBudsClient::applyWear(const HuaweiPacket& packet) {
         });
         stopFindingEarbud();
     }
+    qCInfo(lcClient, "wear: left %s right %s (case: %s/%s)", next.leftInEar ? "in" : "out",
+           next.rightInEar ? "in" : "out", next.leftInCase ? "true" : "false",
+           next.rightInCase ? "true" : "false");
     DiagnosticLog::write(QStringLiteral("wear"), [&] {
         return QStringLiteral("left %1, right %2, case %3%4")
             .arg(next.leftInEar ? QStringLiteral("in") : QStringLiteral("out"),

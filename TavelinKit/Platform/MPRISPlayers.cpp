@@ -136,7 +136,7 @@ QCoro::Task<bool> MPRISPlayers::tell(QString bundle, QString command) {
     if (!method) {
         DiagnosticLog::write(category, [&] {
             return bundle + QLatin1Char(' ') + command +
-                   QStringLiteral(": failed, not a player command");
+                   QStringLiteral(": failed, error ?: not a player command");
         });
         co_return false;
     }

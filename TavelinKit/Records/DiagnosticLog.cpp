@@ -138,7 +138,7 @@ void startSession(const QString& reason) {
             check = state().accessibilityCheck;
         }
         const bool allowed = check ? check() : false;
-        return QStringLiteral("Accessibility allowed: ") +
+        return QStringLiteral("media key allowed: ") +
                (allowed ? QStringLiteral("true") : QStringLiteral("false"));
     });
 }

@@ -91,7 +91,7 @@ TEST_F(MacPlaybackPauseTest, NothingGivenPausesNothing) {
     EXPECT_TRUE(media.isEmpty());
     EXPECT_TRUE(fake.calls.isEmpty());
     EXPECT_EQ(lines(), QStringList{"by name: []; key needed: false, key allowed: true, "
-                                   "Accessibility allowed: true"});
+                                   "media key allowed: true"});
 }
 
 TEST_F(MacPlaybackPauseTest, AnUnknownSourceNeverGetsTheKey) {
@@ -101,7 +101,7 @@ TEST_F(MacPlaybackPauseTest, AnUnknownSourceNeverGetsTheKey) {
     EXPECT_EQ(lines(), (QStringList{"sound from an unknown source: not pressing the key",
                                     "sound from an unknown source: not pressing the key",
                                     "by name: []; key needed: false, key allowed: true, "
-                                    "Accessibility allowed: true"}));
+                                    "media key allowed: true"}));
 }
 
 TEST_F(MacPlaybackPauseTest, APlayerThatPlaysIsPausedByName) {
@@ -111,7 +111,7 @@ TEST_F(MacPlaybackPauseTest, APlayerThatPlaysIsPausedByName) {
     EXPECT_EQ(media, record({music}, false, {music}));
     EXPECT_EQ(fake.calls, (QStringList{"state com.apple.Music", "tell com.apple.Music pause"}));
     EXPECT_EQ(lines(), QStringList{"by name: [com.apple.Music]; key needed: false, key allowed: "
-                                   "true, Accessibility allowed: true"});
+                                   "true, media key allowed: true"});
 }
 
 TEST_F(MacPlaybackPauseTest, APlayerThatIsNotRunningIsStillToldAndThenNeedsTheKey) {
@@ -121,7 +121,7 @@ TEST_F(MacPlaybackPauseTest, APlayerThatIsNotRunningIsStillToldAndThenNeedsTheKe
     EXPECT_EQ(fake.calls,
               (QStringList{"state com.spotify.client", "tell com.spotify.client pause"}));
     EXPECT_EQ(lines(), QStringList{"by name: []; key needed: true, key allowed: false, "
-                                   "Accessibility allowed: true"});
+                                   "media key allowed: true"});
 }
 
 TEST_F(MacPlaybackPauseTest, APlayerThatSaysItIsNotPlayingIsLeftAlone) {
@@ -131,7 +131,7 @@ TEST_F(MacPlaybackPauseTest, APlayerThatSaysItIsNotPlayingIsLeftAlone) {
     EXPECT_EQ(fake.calls, QStringList{"state com.spotify.client"});
     EXPECT_EQ(lines(), (QStringList{"com.spotify.client says it is not playing: left alone",
                                     "by name: []; key needed: false, key allowed: true, "
-                                    "Accessibility allowed: true"}));
+                                    "media key allowed: true"}));
 }
 
 TEST_F(MacPlaybackPauseTest, TwoBundlesOfOnePlayerPauseItOnceAndBothCount) {
@@ -151,9 +151,9 @@ TEST_F(MacPlaybackPauseTest, TheKeyIsNotPressedWithoutPermission) {
     };
     const Case cases[] = {
         {false, true,
-         "by name: []; key needed: true, key allowed: false, Accessibility allowed: true"},
+         "by name: []; key needed: true, key allowed: false, media key allowed: true"},
         {true, false,
-         "by name: []; key needed: true, key allowed: true, Accessibility allowed: false"},
+         "by name: []; key needed: true, key allowed: true, media key allowed: false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -119,7 +119,7 @@ TEST_F(MacPlaybackResumeTest, WithoutPermissionTheKeyIsNotPressed) {
     fake.trusted = false;
     run(record({}, true, {}));
     EXPECT_EQ(fake.keyPresses(), 0);
-    EXPECT_EQ(lines(), QStringList{"needs the Play/Pause key, but Accessibility is not allowed"});
+    EXPECT_EQ(lines(), QStringList{"needs the Play/Pause key, but the media key is not allowed"});
 }
 
 TEST_F(MacPlaybackResumeTest, MusicTheEarbudsAlreadyHearIsNotInterrupted) {

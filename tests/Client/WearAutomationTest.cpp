@@ -214,7 +214,7 @@ TEST_F(WearAutomationTest, APauseThatStoppedNothingAsksForTheKeyOnceAndResumesNo
     EXPECT_EQ(client().playbackPolicy().pausedAt, std::nullopt);
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(h.logLines(QStringLiteral("pause")).last(),
-              QStringLiteral("could not pause [org.videolan.vlc]; Accessibility allowed: false"));
+              QStringLiteral("could not pause [org.videolan.vlc]; media key allowed: false"));
     EXPECT_EQ(client().usageStats().month().autoPauses, 1);
 
     wear(true, true);

@@ -156,12 +156,13 @@ TEST_F(MPRISPlayersTest, CommandsAndStateQueriesReachThePlayer) {
     EXPECT_FALSE(finish(players->tell(spotify, QStringLiteral("stop"))));
 
     EXPECT_EQ(calls(), (QStringList{"PlaybackStatus", "Pause", "PlaybackStatus", "Play"}));
-    EXPECT_EQ(lines(), (QStringList{"[script] com.spotify.client player state: Playing",
-                                    "[script] com.spotify.client pause: ok",
-                                    "[script] com.spotify.client player state: Paused",
-                                    "[script] com.spotify.client play: ok",
-                                    "[script] com.spotify.client stop: failed, not a player "
-                                    "command"}));
+    EXPECT_EQ(lines(),
+              (QStringList{"[script] com.spotify.client player state: Playing",
+                           "[script] com.spotify.client pause: ok",
+                           "[script] com.spotify.client player state: Paused",
+                           "[script] com.spotify.client play: ok",
+                           "[script] com.spotify.client stop: failed, error ?: not a player "
+                           "command"}));
 }
 
 TEST_F(MPRISPlayersTest, StateAnswers) {
