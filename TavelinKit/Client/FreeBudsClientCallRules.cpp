@@ -5,6 +5,7 @@
 
 #include "Automation/MacPlaybackBackend.h"
 #include "Records/DiagnosticLog.h"
+#include "Records/LogFormat.h"
 
 namespace tavelin {
 
@@ -36,7 +37,7 @@ void FreeBudsClient::runCallRules() {
             }
             DiagnosticLog::write(QStringLiteral("call"), [&] {
                 return QStringLiteral("earbuds became the input; gave it back to \"") +
-                       device.name + QStringLiteral("\": ") +
+                       LogFormat::outside(device.name) + QStringLiteral("\": ") +
                        (done ? QStringLiteral("done") : QStringLiteral("failed"));
             });
         }

@@ -53,6 +53,8 @@ public:
 
 private:
     void append(const QString& line);
+    void trimIfNeeded(const std::filesystem::path& path);
+    qint64 readLimit() const;
 
     DirectoryFunction directory_;
     qint64 maxBytes_;

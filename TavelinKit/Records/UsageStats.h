@@ -47,6 +47,8 @@ public:
     };
 
     static inline const QString fileName = QStringLiteral("usage-stats.json");
+    /// An existing file that cannot be read is kept under its name with this added.
+    static inline const QString unreadableSuffix = QStringLiteral(".unreadable");
     /// Files above this size are not read.
     static constexpr qint64 maxFileBytes = 1024 * 1024;
     /// In-ear counting saves at most this often.
@@ -82,6 +84,8 @@ public:
 private:
     QString monthKeyAt(std::chrono::system_clock::time_point time) const;
     void load();
+    /// Renames an unreadable file aside; false (and logged) when it could not be moved.
+    bool moveAside(const std::filesystem::path& path);
 
     DirectoryFunction directory_;
     WallClock now_;
@@ -90,6 +94,8 @@ private:
     mutable std::mutex lock_;
     File file_;
     bool dirty_ = false;
+    /// The file found at creation could not be read; it is moved aside before the first save.
+    bool unreadableKept_ = false;
     /// Absent until the first save that had changes: the distant past.
     std::optional<std::chrono::system_clock::time_point> lastSave_;
 };
