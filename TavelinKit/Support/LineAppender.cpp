@@ -25,9 +25,10 @@ QString failure(const std::filesystem::path& path, const char* step, int error) 
 
 std::optional<QString> LineAppender::append(const std::filesystem::path& path,
                                             const QByteArray& line) {
-    // O_NONBLOCK: a pipe put in the file's place must not hang the writer on open.
-    const int fd = ::open(
-        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // Read and write: the last byte is looked at first. O_NONBLOCK: a pipe put in the file's
+    // place must not hang the writer on open.
+    const int fd = ::open(path.c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == ELOOP) {
             return QStringLiteral("refused to write %1: a symbolic link is in its place")
