@@ -37,7 +37,7 @@ void UrlRouter::open(const QList<QUrl>& urls) {
         }
     }
     if (dropped > 0) {
-        qCWarning(lcShell, "%d URLs dropped: too many waiting", dropped);
+        qCInfo(lcShell, "%d URLs dropped: too many waiting", dropped);
     }
     if (busy_) {
         return;
