@@ -1,6 +1,7 @@
 // The files the program keeps (usage statistics, battery history, diagnostic log, autostart
 // entry) under a full disk, unreadable contents and links planted in their place.
 #include "Platform/AutostartEntry.h"
+#include "Platform/QSettingsStore.h"
 #include "Records/BatteryHistory.h"
 #include "Records/DiagnosticLog.h"
 #include "Records/UsageStats.h"
@@ -89,7 +90,10 @@ public:
     std::string history() const { return (data() / "battery-history.csv").string(); }
     std::string log() const { return (logs() / "diagnostic.log").string(); }
     std::string autostart() const { return (config() / "autostart" / "tavelin.desktop").string(); }
-    std::vector<std::string> all() const { return {usage(), history(), log(), autostart()}; }
+    std::string preferences() const { return (config() / "Tavelin" / "Tavelin.conf").string(); }
+    std::vector<std::string> all() const {
+        return {usage(), history(), log(), autostart(), preferences()};
+    }
 
     std::unique_ptr<UsageStats> usageStats() const {
         const auto folder = data();
@@ -115,6 +119,10 @@ public:
         DiagnosticLog::writeMessage(QStringLiteral("test"), QStringLiteral("one more line"));
         DiagnosticLog::flush();
         errors[autostart()] = autostartEntry().setEnabled(true);
+        QSettingsStore store(QString::fromStdString(preferences()));
+        store.setValue(QStringLiteral("lowBatteryNotifications"), false);
+        errors[preferences()] =
+            store.save() ? std::nullopt : std::optional(QStringLiteral("not saved"));
         return errors;
     }
 
@@ -136,6 +144,7 @@ std::map<std::string, QByteArray> fillKeptFiles(const KeptFiles& files) {
         {files.history(), lines(128, 32, 'h')}, // past the cap of 1024
         {files.log(), lines(64, 64, 'l')},
         {files.autostart(), "[Desktop Entry]\nType=Application\nExec=/old/tavelin\n"},
+        {files.preferences(), "[General]\ndiagnosticLog=true\nhotKeyEnabled=false\n"},
     };
     for (const auto& [path, bytes] : contents) {
         writeAll(path, bytes);
@@ -235,6 +244,7 @@ TEST_F(KeptFilesTest, AFullTmpfsLeavesEveryKeptFileAsItWas) {
     // matter here.
     expectUnchanged(before);
     EXPECT_NE(errors.at(files.autostart()), std::nullopt);
+    EXPECT_NE(errors.at(files.preferences()), std::nullopt);
 }
 
 TEST_F(KeptFilesTest, AnInjectedFullDiskLeavesEveryKeptFileAsItWas) {
@@ -254,10 +264,14 @@ TEST_F(KeptFilesTest, AnInjectedFullDiskLeavesEveryKeptFileAsItWas) {
         ASSERT_NE(errors.at(files.autostart()), std::nullopt);
         EXPECT_TRUE(errors.at(files.autostart())->contains(QStringLiteral("No space left")))
             << errors.at(files.autostart())->toStdString();
-        // Nothing is left beside the files.
-        for (const auto& folderPath : {files.data(), files.logs(), files.config() / "autostart"}) {
+        EXPECT_NE(errors.at(files.preferences()), std::nullopt);
+        // Nothing is left beside the files (but the preferences' working copy).
+        for (const auto& folderPath : {files.data(), files.logs(), files.config() / "autostart",
+                                       files.config() / "Tavelin"}) {
             for (const auto& entry : std::filesystem::directory_iterator(folderPath)) {
-                EXPECT_TRUE(before.contains(entry.path().string())) << entry.path();
+                EXPECT_TRUE(before.contains(entry.path().string()) ||
+                            entry.path().filename() == ".Tavelin.conf.working")
+                    << entry.path();
             }
         }
 
@@ -268,6 +282,9 @@ TEST_F(KeptFilesTest, AnInjectedFullDiskLeavesEveryKeptFileAsItWas) {
         EXPECT_EQ(stats->months.at(QStringLiteral("2023-11")).autoPauses, 1);
         EXPECT_EQ(stats->months.at(QStringLiteral("2026-01")).autoPauses, 7);
         EXPECT_TRUE(readAll(files.log()).endsWith("] one more line\n"));
+        const QSettings saved(QString::fromStdString(files.preferences()), QSettings::IniFormat);
+        EXPECT_EQ(saved.value(QStringLiteral("hotKeyEnabled")), QStringLiteral("false"));
+        EXPECT_EQ(saved.value(QStringLiteral("lowBatteryNotifications")), QStringLiteral("false"));
     }
 }
 
@@ -412,7 +429,11 @@ TEST_F(KeptFilesTest, ALinkInPlaceOfAKeptFileLeavesItsTargetUntouched) {
     KeptFiles files(root() / "home");
     const std::string victim = (root() / "victim").string();
     writeAll(victim, "precious\n");
-    for (const std::string& path : files.all()) {
+    // The preferences are left out: a link there is the user's own arrangement and is
+    // followed on purpose.
+    const std::vector<std::string> linked{files.usage(), files.history(), files.log(),
+                                          files.autostart()};
+    for (const std::string& path : linked) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::filesystem::create_symlink(victim, path);
     }
@@ -425,7 +446,7 @@ TEST_F(KeptFilesTest, ALinkInPlaceOfAKeptFileLeavesItsTargetUntouched) {
     EXPECT_EQ(files.usageStats()->month(QStringLiteral("2023-11")), UsageStats::Month{});
 
     EXPECT_EQ(readAll(victim), before);
-    for (const std::string& path : files.all()) {
+    for (const std::string& path : linked) {
         EXPECT_TRUE(std::filesystem::is_symlink(path)) << path;
     }
     ASSERT_NE(errors.at(files.autostart()), std::nullopt);
