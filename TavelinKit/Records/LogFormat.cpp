@@ -40,6 +40,15 @@ QString outside(const QString& value) {
     return value.left(cut) + cutMarker;
 }
 
+QString outsideList(const QStringList& items) {
+    QStringList cut;
+    cut.reserve(items.size());
+    for (const QString& item : items) {
+        cut << outside(item);
+    }
+    return list(cut);
+}
+
 namespace {
 
 // Embeddings, overrides (U+202A to U+202E) and isolates (U+2066 to U+2069) change the order

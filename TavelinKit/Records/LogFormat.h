@@ -29,6 +29,8 @@ inline const QString cutMarker = QStringLiteral("\u2026[cut]");
 /// A value from outside, cut at `outsideLimit` with `cutMarker` after it; shorter values
 /// are unchanged. A cut never splits a surrogate pair.
 QString outside(const QString& value);
+/// `list` of values from outside, each cut as by `outside`.
+QString outsideList(const QStringList& items);
 /// The text with every control character, line and paragraph separator and bidirectional
 /// control written as an escape ("\n", "\r", "\t", else "\uXXXX"), so no value can
 /// forge a line or reorder how a line reads. Other text is unchanged.
