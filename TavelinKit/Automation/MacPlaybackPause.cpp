@@ -168,10 +168,9 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
         }
     }
 
+    // Application identities come from the sound server, where any program names itself.
     DiagnosticLog::write(category, [&] {
         return QStringLiteral("after the key: still playing [") +
-               // Application identities come from the sound server, where any program
-               // names itself.
                LogFormat::outsideList(QStringList(afterMusic.begin(), afterMusic.end())) +
                QStringLiteral("], key went to the wrong app: ") + LogFormat::boolean(wrongApp) +
                QStringLiteral(", paused by key: ") + LogFormat::boolean(record.byKey) +

@@ -54,8 +54,10 @@ public:
     /// In-ear counting saves at most this often.
     static constexpr std::chrono::seconds saveInterval{60};
 
-    /// Loads the file; loading never writes. Months follow `timeZone`, or the system's current
-    /// time zone at each use when it is absent.
+    /// Loads the file; loading never writes. A file that cannot be read gives empty
+    /// statistics and is moved aside (its name with `unreadableSuffix`) by the first save,
+    /// so the months it may still hold are not overwritten. Months follow `timeZone`, or the
+    /// system's current time zone at each use when it is absent.
     explicit UsageStats(DirectoryFunction directory = &LocalData::directory,
                         WallClock now = systemWallClock(),
                         std::optional<QTimeZone> timeZone = std::nullopt);
