@@ -161,7 +161,10 @@ std::optional<QString> QSettingsStore::commitWorkingCopy() {
             if (!whole) {
                 break;
             }
-            whole = check.value(key) == settings_->value(key);
+            // Read back from text, a value may come back as another type that means the same.
+            const QVariant written = check.value(key);
+            const QVariant held = settings_->value(key);
+            whole = written == held || written.toString() == held.toString();
         }
     }
     std::remove(fsPath(checkPath).c_str());
