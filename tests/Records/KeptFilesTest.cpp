@@ -119,10 +119,14 @@ public:
         DiagnosticLog::writeMessage(QStringLiteral("test"), QStringLiteral("one more line"));
         DiagnosticLog::flush();
         errors[autostart()] = autostartEntry().setEnabled(true);
-        QSettingsStore store(QString::fromStdString(preferences()));
-        store.setValue(QStringLiteral("lowBatteryNotifications"), false);
-        errors[preferences()] =
-            store.save() ? std::nullopt : std::optional(QStringLiteral("not saved"));
+        {
+            QSettingsStore store(QString::fromStdString(preferences()));
+            store.setValue(QStringLiteral("lowBatteryNotifications"), false);
+            errors[preferences()] =
+                store.save() ? std::nullopt : std::optional(QStringLiteral("not saved"));
+        }
+        // The lines about what failed are written before the disk changes again.
+        DiagnosticLog::flush();
         return errors;
     }
 
