@@ -147,13 +147,15 @@ bool SingleInstance::listen() {
     retry_ = new QTimer(this);
     retry_->setSingleShot(true);
     retry_->setInterval(milliseconds(acceptRetry));
-    connect(retry_, &QTimer::timeout, this, [this] {
-        if (notifier_) {
-            notifier_->setEnabled(true);
-            accept();
-        }
-    });
+    connect(retry_, &QTimer::timeout, this, &SingleInstance::acceptAgain);
     return true;
+}
+
+void SingleInstance::acceptAgain() {
+    if (notifier_) {
+        notifier_->setEnabled(true);
+        accept();
+    }
 }
 
 void SingleInstance::accept() {

@@ -61,6 +61,8 @@ private:
     Claim handOver(QLocalSocket& socket, const HandOverMessage& message);
     bool listen();
     void accept();
+    /// Watches and accepts again after a pause that followed a failed accept.
+    void acceptAgain();
     void serve(QLocalSocket* socket);
     void stopListening();
 
