@@ -5,7 +5,6 @@
 
 #include "Automation/MacPlaybackBackend.h"
 #include "Records/DiagnosticLog.h"
-#include "Records/LogFormat.h"
 
 namespace tavelin {
 
@@ -37,7 +36,7 @@ void FreeBudsClient::runCallRules() {
             }
             DiagnosticLog::write(QStringLiteral("call"), [&] {
                 return QStringLiteral("earbuds became the input; gave it back to \"") +
-                       LogFormat::outside(device.name) + QStringLiteral("\": ") +
+                       device.name + QStringLiteral("\": ") +
                        (done ? QStringLiteral("done") : QStringLiteral("failed"));
             });
         }
