@@ -111,32 +111,36 @@ void QSettingsStore::scheduleSave() {
 }
 
 bool QSettingsStore::save() {
-    std::lock_guard lock(mutex_);
-    saveScheduled_ = false;
-    settings_->sync();
     std::optional<QString> problem;
-    if (settings_->status() != QSettings::NoError) {
-        // QSettings keeps the changes in memory and writes them all at its next sync.
-        problem = settings_->status() == QSettings::AccessError ? QStringLiteral("access error")
-                                                                : QStringLiteral("format error");
-    } else {
-        problem = commitWorkingCopy();
-    }
-    if (problem) {
-        if (!lastSaveFailed_) {
-            RecordsLog::fileProblem(
-                QStringLiteral("cannot save the preferences to %1 (%2); trying again at the next "
-                               "change")
-                    .arg(keptPath_, *problem));
+    bool firstFailure = false;
+    bool recovered = false;
+    {
+        std::lock_guard lock(mutex_);
+        saveScheduled_ = false;
+        settings_->sync();
+        if (settings_->status() != QSettings::NoError) {
+            // QSettings keeps the changes in memory and writes them all at its next sync.
+            problem = settings_->status() == QSettings::AccessError
+                          ? QStringLiteral("access error")
+                          : QStringLiteral("format error");
+        } else {
+            problem = commitWorkingCopy();
         }
-        lastSaveFailed_ = true;
-        return false;
+        firstFailure = problem && !lastSaveFailed_;
+        recovered = !problem && lastSaveFailed_;
+        lastSaveFailed_ = problem.has_value();
     }
-    if (lastSaveFailed_) {
+    // Logged outside the lock: the log reads its switch from this very store.
+    if (firstFailure) {
+        RecordsLog::fileProblem(
+            QStringLiteral("cannot save the preferences to %1 (%2); trying again at the next "
+                           "change")
+                .arg(keptPath_, *problem));
+    }
+    if (recovered) {
         RecordsLog::fileProblem(QStringLiteral("the preferences are saved again"));
     }
-    lastSaveFailed_ = false;
-    return true;
+    return !problem;
 }
 
 std::optional<QString> QSettingsStore::commitWorkingCopy() {

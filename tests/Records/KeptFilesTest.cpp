@@ -292,6 +292,34 @@ TEST_F(KeptFilesTest, AnInjectedFullDiskLeavesEveryKeptFileAsItWas) {
     }
 }
 
+TEST_F(KeptFilesTest, APreferenceThatCannotBeSavedIsLoggedAndSavedAtTheNextChange) {
+    // The store is the one the log reads its switch from: logging the failure must not wait
+    // on the store's own lock.
+    KeptFiles files(root());
+    const QString path = QString::fromStdString(files.preferences());
+    writeAll(files.preferences(), "[General]\ndiagnosticLog=true\n");
+    auto store = std::make_shared<QSettingsStore>(path);
+    SettingsStore::setStandard(store);
+    {
+        InjectedFullDisk full(0);
+        store->setValue(QStringLiteral("hotKeyEnabled"), true);
+        EXPECT_FALSE(store->save());
+        store->setValue(QStringLiteral("hotKeyEnabled"), false);
+        EXPECT_FALSE(store->save());
+    }
+    EXPECT_EQ(readAll(files.preferences()), "[General]\ndiagnosticLog=true\n");
+    store->setValue(QStringLiteral("lowBatteryNotifications"), true);
+    EXPECT_TRUE(store->save());
+    const QSettings saved(path, QSettings::IniFormat);
+    EXPECT_EQ(saved.value(QStringLiteral("hotKeyEnabled")).toBool(), false);
+    EXPECT_EQ(saved.value(QStringLiteral("lowBatteryNotifications")).toBool(), true);
+    DiagnosticLog::flush();
+    // The line about the failure met the same full disk; the one about the recovery is kept.
+    EXPECT_EQ(test::logLines(QStringLiteral("file")),
+              QStringList{QStringLiteral("the preferences are saved again")});
+    SettingsStore::setStandard(nullptr);
+}
+
 TEST(LineAppenderTest, AddsOnlyWholeLinesAndNeverJoinsACutOne) {
     QTemporaryDir temp;
     const std::string path = temp.filePath(QStringLiteral("lines")).toStdString();
