@@ -95,7 +95,14 @@ while not os.path.exists(sys.argv[3]):
     time.sleep(0.05)
 PY
 holder=$!
-wait_for_line "$work/first.log" "cannot accept a later start"
+# Until the running copy has met the lack of descriptors, its socket must stay all along.
+i=0
+while ! grep -qF "cannot accept a later start" "$work/first.log"; do
+    [ -S "$socket" ] || fail "the socket was removed while its copy still runs"
+    i=$((i + 1))
+    [ $i -gt 200 ] && fail "the running copy never ran out of descriptors"
+    sleep 0.05
+done
 [ -S "$socket" ] || fail "the socket was removed while its copy still runs"
 
 # A start while the descriptors are still gone: it may not get through, but it must not
