@@ -82,9 +82,10 @@ bool AppDelegate::confirmAudioHere() {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Tavelin"));
     box.setTextFormat(Qt::PlainText);
-    box.setText(tr("Bring the audio to this Mac?"));
-    box.setInformativeText(tr("A link or another app asked to connect the earbuds to this Mac. "
-                              "Whatever they are playing from another device will stop."));
+    box.setText(tr("Bring the audio to this computer?"));
+    box.setInformativeText(
+        tr("A link or another app asked to connect the earbuds to this computer. "
+           "Whatever they are playing from another device will stop."));
     QPushButton* bring = box.addButton(tr("Bring audio"), QMessageBox::AcceptRole);
     box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(bring);

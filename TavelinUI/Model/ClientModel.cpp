@@ -189,7 +189,7 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
         return gadgetList(s.customEqualizers());
     case Field::wear:
         return QVariant::fromValue(s.wear());
-    case Field::canControlMacPlayback:
+    case Field::canControlComputerPlayback:
         return s.canControlMacPlayback();
     case Field::caseTone:
         return optionalVariant(s.caseTone());
@@ -299,7 +299,7 @@ void ClientModel::reload() {
         &ClientModel::earbudVolumeChanged,
         &ClientModel::customEqualizersChanged,
         &ClientModel::wearChanged,
-        &ClientModel::canControlMacPlaybackChanged,
+        &ClientModel::canControlComputerPlaybackChanged,
         &ClientModel::caseToneChanged,
         &ClientModel::caseToneChangeableChanged,
         &ClientModel::caseOpeningToneChanged,
@@ -345,7 +345,7 @@ void ClientModel::start() {
     }
 }
 
-void ClientModel::connectToMac() {
+void ClientModel::connectToComputer() {
     if (client_) {
         client_->connectToMac();
     }
@@ -453,12 +453,6 @@ QUrl ClientModel::bluetoothSettingsURL(const QString& problem) const {
         }
     }
     return {};
-}
-
-void ClientModel::repairPlaybackAccess() {
-    if (repairPlaybackAccessAction) {
-        repairPlaybackAccessAction();
-    }
 }
 
 } // namespace tavelin

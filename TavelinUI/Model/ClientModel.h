@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Automation/MacPlayback.h"
 #include "Client/FreeBudsClient.h"
 
 #include <QObject>
@@ -58,8 +57,8 @@ class ClientModel : public QObject {
     Q_PROPERTY(QVariant earbudVolume READ earbudVolume NOTIFY earbudVolumeChanged)
     Q_PROPERTY(QVariant customEqualizers READ customEqualizers NOTIFY customEqualizersChanged)
     Q_PROPERTY(QVariant wear READ wear NOTIFY wearChanged)
-    Q_PROPERTY(QVariant canControlMacPlayback READ canControlMacPlayback NOTIFY
-                   canControlMacPlaybackChanged)
+    Q_PROPERTY(QVariant canControlComputerPlayback READ canControlComputerPlayback NOTIFY
+                   canControlComputerPlaybackChanged)
     Q_PROPERTY(QVariant caseTone READ caseTone NOTIFY caseToneChanged)
     Q_PROPERTY(QVariant caseToneChangeable READ caseToneChangeable NOTIFY caseToneChangeableChanged)
     Q_PROPERTY(QVariant caseOpeningTone READ caseOpeningTone NOTIFY caseOpeningToneChanged)
@@ -108,7 +107,8 @@ public:
     QVariant earbudVolume() const { return get(Field::earbudVolume); }
     QVariant customEqualizers() const { return get(Field::customEqualizers); }
     QVariant wear() const { return get(Field::wear); }
-    QVariant canControlMacPlayback() const { return get(Field::canControlMacPlayback); }
+    /// Whether players that are not MPRIS players can be paused (an X11 session with XTest).
+    QVariant canControlComputerPlayback() const { return get(Field::canControlComputerPlayback); }
     QVariant caseTone() const { return get(Field::caseTone); }
     QVariant caseToneChangeable() const { return get(Field::caseToneChangeable); }
     QVariant caseOpeningTone() const { return get(Field::caseOpeningTone); }
@@ -126,7 +126,7 @@ public:
 
     // ---- Connection ----
     Q_INVOKABLE void start();
-    Q_INVOKABLE void connectToMac();
+    Q_INVOKABLE void connectToComputer();
     Q_INVOKABLE void retryNow();
     Q_INVOKABLE void selectDevice(const QString& address);
     Q_INVOKABLE void refresh();
@@ -157,12 +157,6 @@ public:
     /// fixed; empty for any other text.
     Q_INVOKABLE QUrl bluetoothSettingsURL(const QString& problem) const;
 
-    /// Repairs the permission to press the Play/Pause key and asks for it again; the client
-    /// shows the outcome in `canControlMacPlayback` at its next step. Works without a client.
-    Q_INVOKABLE void repairPlaybackAccess();
-    /// What `repairPlaybackAccess` runs; tests replace it.
-    std::function<void()> repairPlaybackAccessAction = &MacPlayback::repairAndRequestAccess;
-
 signals:
     void statusChanged();
     void deviceNameChanged();
@@ -187,7 +181,7 @@ signals:
     void earbudVolumeChanged();
     void customEqualizersChanged();
     void wearChanged();
-    void canControlMacPlaybackChanged();
+    void canControlComputerPlaybackChanged();
     void caseToneChanged();
     void caseToneChangeableChanged();
     void caseOpeningToneChanged();
@@ -223,7 +217,7 @@ private:
         earbudVolume,
         customEqualizers,
         wear,
-        canControlMacPlayback,
+        canControlComputerPlayback,
         caseTone,
         caseToneChangeable,
         caseOpeningTone,

@@ -61,13 +61,9 @@ TEST(ClientModelSettings, BluetoothSettingsLinkOfEachProblem) {
               settingsURL(BluetoothProblem::permissionDenied));
     EXPECT_TRUE(model.bluetoothSettingsURL(QStringLiteral("other")).isEmpty());
 
-    // Without a client the operations do nothing; the permission repair still runs.
-    int repairs = 0;
-    model.repairPlaybackAccessAction = [&] { ++repairs; };
+    // Without a client the operations do nothing.
     model.setANCMode(1);
     model.setAutoPause(true);
     model.startTimedPlan(QStringLiteral("focus"));
-    model.repairPlaybackAccess();
-    EXPECT_EQ(repairs, 1);
     EXPECT_FALSE(model.timedPlan().isValid());
 }

@@ -17,7 +17,7 @@
 namespace tavelin::test {
 
 /// The panel body in a themed root over a client of emulated earbuds, with its requests
-/// (settings, quit, links) and the playback-permission repair recorded.
+/// (settings, quit, links) recorded.
 class PanelHarness {
 public:
     static constexpr int width = 340;
@@ -48,7 +48,6 @@ public:
     QQuickItem* show(AppTheme theme = AppTheme::gold) {
         qml = std::make_unique<QmlHarness>(earbuds.client.get());
         qml->store->setValue(QStringLiteral("appTheme"), rawValue(theme));
-        qml->clientModel.repairPlaybackAccessAction = [this] { ++repairs; };
         return qml->show(QStringLiteral(R"QML(
             ThemedRoot {
                 MenuBody {
@@ -106,7 +105,6 @@ public:
 
     ClientHarness earbuds;
     bool trusted = false;
-    int repairs = 0;
     std::unique_ptr<QmlHarness> qml;
 };
 

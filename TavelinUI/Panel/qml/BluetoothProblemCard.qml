@@ -21,7 +21,7 @@ Card {
         PlainText {
             objectName: "problemTitle"
             Layout.fillWidth: true
-            text: card.radioOff ? qsTr("Bluetooth is turned off on this Mac.")
+            text: card.radioOff ? qsTr("Bluetooth is turned off on this computer.")
                                 : qsTr("Tavelin is not allowed to use Bluetooth.")
             font.pixelSize: TextStyles.callout
             font.weight: Font.Medium
