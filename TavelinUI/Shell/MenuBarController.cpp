@@ -105,6 +105,7 @@ MenuBarController::MenuBarController(FreeBudsClient& client, Clock& clock, Backe
     }
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             &MenuBarController::focusWindowChanged);
+    qGuiApp->installEventFilter(this);
 
     TrayItem& tray = *backends_.tray;
     connect(&tray, &TrayItem::clicked, this, &MenuBarController::trayClicked);
@@ -134,6 +135,7 @@ MenuBarController::~MenuBarController() {
     // The windows may announce focus or visibility changes while they go; nothing here may
     // answer them any more.
     QObject::disconnect(qGuiApp, nullptr, this, nullptr);
+    qGuiApp->removeEventFilter(this);
     QObject::disconnect(store_.get(), nullptr, this, nullptr);
     QObject::disconnect(&client_, nullptr, this, nullptr);
     if (panel_) {
@@ -191,8 +193,13 @@ void MenuBarController::updateLabel() {
     }
     label_ = std::move(next);
     labelShown_ = true;
-    backends_.tray->setIcon(TrayIconPainter::icon(label_));
+    paintTrayIcon();
+    // The tooltip is also what the tray gives screen readers as the item's name.
     backends_.tray->setToolTip(label_.description);
+}
+
+void MenuBarController::paintTrayIcon() {
+    backends_.tray->setIcon(TrayIconPainter::icon(label_, TrayIconPainter::desktopInk()));
 }
 
 void MenuBarController::trayClicked(TrayClick click) {
@@ -340,6 +347,13 @@ void MenuBarController::focusWindowChanged(QWindow* window) {
 }
 
 bool MenuBarController::eventFilter(QObject* watched, QEvent* event) {
+    // A switch between a light and a dark desktop: the symbolic icon takes the new ink.
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) {
+        if (labelShown_) {
+            paintTrayIcon();
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != panel_.get() || framed_) {
         return QObject::eventFilter(watched, event);
     }

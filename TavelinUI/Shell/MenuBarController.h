@@ -125,6 +125,7 @@ private slots:
 
 private:
     void updateLabel();
+    void paintTrayIcon();
     void applyPanelChrome();
     void applySettingsChrome();
     void applyHotKey();
