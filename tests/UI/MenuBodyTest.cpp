@@ -156,6 +156,23 @@ TEST(MenuBody, ConnectAndTryAgainCallTheClient) {
         EXPECT_EQ(p.earbuds.bluetooth.connectCalls(ClientHarness::address), 1);
     }
     {
+        // The system refuses: the panel says why, until the next attempt.
+        PanelHarness p;
+        disconnected(p);
+        p.show();
+        EXPECT_FALSE(p.shown("connectError"));
+        p.earbuds.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
+        p.click("connectButton");
+        EXPECT_TRUE(p.shown("connectError"));
+        EXPECT_EQ(p.text("connectError"),
+                  QStringLiteral("Could not connect the earbuds: br-connection-page-timeout"));
+        EXPECT_TRUE(p.shown("connectCard"));
+        p.earbuds.bluetooth.setConnectRefusal(std::nullopt);
+        p.earbuds.bluetooth.setConnectConnects(false);
+        p.click("connectButton");
+        EXPECT_FALSE(p.shown("connectError")) << "a new attempt";
+    }
+    {
         QmlTestEnvironment::ExpectedWarnings silence(QStringLiteral("do not answer"));
         PanelHarness p;
         noAnswer(p);

@@ -5,12 +5,15 @@
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -62,6 +65,29 @@ public:
                 }
             })QML"),
                          QSize(width, height));
+    }
+
+    /// The window's picture cut to the body, in device pixels whatever the scale: the
+    /// offscreen platform hands its pixels back without their device pixel ratio, which
+    /// is therefore taken from the picture's width against the window's.
+    QImage bodyShot() {
+        QImage image = qml->grab();
+        if (image.isNull()) {
+            return image;
+        }
+        const qreal ratio = static_cast<qreal>(image.width()) / qml->window->width();
+        const int rows = std::min(image.height(), qCeil(body()->height() * ratio));
+        image = image.copy(0, 0, image.width(), rows);
+        image.setDevicePixelRatio(ratio);
+        return image;
+    }
+
+    /// Gives the keyboard focus to an item as the Tab key would, so it shows its ring.
+    void focusByKeyboard(QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        qml->window->requestActivate();
+        target->forceActiveFocus(Qt::TabFocusReason);
+        QmlHarness::settle();
     }
 
     /// Moves the virtual clock and lets the views catch up.
