@@ -139,7 +139,7 @@ ThemeStyle ThemeStyle::make(AppTheme theme, const QColor& neon, const SystemColo
     // the gradient is deepened until the text is legible. The glass theme lays the fill
     // at 85% over the window, so it keeps a margin.
     if (theme != AppTheme::neon) {
-        const double wanted = theme == AppTheme::glass ? 5.5 : Contrast::smallText;
+        const double wanted = theme == AppTheme::glass ? 6.0 : Contrast::smallText;
         s.accentTop = Contrast::legible(s.accentTop, s.onAccent, wanted);
         s.accentBottom = Contrast::legible(s.accentBottom, s.onAccent, wanted);
     }

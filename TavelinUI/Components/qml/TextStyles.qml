@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import TavelinUI
 
 // Pixel sizes of the text styles the views name (caption, callout, ...), one place for all.
 // They follow the desktop's font: the body style is the application font's size, and the
@@ -7,16 +8,8 @@ import QtQuick
 // DPI (QT_FONT_DPI included). `scale` is that size against the 13 pixels the styles were
 // drawn for; views scale their fixed measures (the panel's width) by it too.
 QtObject {
-    /// The application font in pixels: its pixel size, or its point size at the screen's
-    /// logical DPI.
-    readonly property real basePixels: {
-        const font = Qt.application.font
-        if (font.pixelSize > 0)
-            return font.pixelSize
-        const screens = Qt.application.screens
-        const dpi = screens.length > 0 ? screens[0].logicalPixelDensity * 25.4 : 96
-        return font.pointSize > 0 ? font.pointSize * dpi / 72 : 13
-    }
+    /// The application font in pixels.
+    readonly property real basePixels: DesktopFont.pixelSize
     readonly property real scale: Math.max(0.75, basePixels / 13)
 
     function px(size) {
