@@ -93,9 +93,9 @@ bool AppDelegate::confirmAudioHere() {
     box.setWindowTitle(QStringLiteral("Tavelin"));
     box.setTextFormat(Qt::PlainText);
     box.setText(tr("Bring the audio to this computer?"));
-    box.setInformativeText(tr("A link or another app asked to connect the earbuds to this "
-                              "computer. Whatever they are playing from another device will "
-                              "stop."));
+    box.setInformativeText(
+        tr("A link or another app asked to connect the earbuds to this computer. "
+           "Whatever they are playing from another device will stop."));
     QPushButton* bring = box.addButton(tr("Bring audio"), QMessageBox::AcceptRole);
     box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(bring);

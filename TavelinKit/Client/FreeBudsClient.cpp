@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-Q_LOGGING_CATEGORY(lcClient, "client")
+// Warnings and worse by default; QT_LOGGING_RULES="client.info=true" shows the connection's
+// steps (the diagnostic log has them too).
+Q_LOGGING_CATEGORY(lcClient, "client", QtWarningMsg)
 
 namespace tavelin {
 

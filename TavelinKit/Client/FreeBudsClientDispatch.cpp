@@ -292,8 +292,9 @@ void FreeBudsClient::applyInfo(const HuaweiPacket& packet) {
     if (next.model != info_.model || next.firmware != info_.firmware) {
         DiagnosticLog::write(QStringLiteral("earbuds"), [&] {
             const QString unknown = QStringLiteral("?");
-            return QStringLiteral("model ") + next.model.value_or(unknown) +
-                   QStringLiteral(", firmware ") + next.firmware.value_or(unknown);
+            return QStringLiteral("model ") + LogFormat::outside(next.model.value_or(unknown)) +
+                   QStringLiteral(", firmware ") +
+                   LogFormat::outside(next.firmware.value_or(unknown));
         });
     }
     publish(info_, std::move(next));

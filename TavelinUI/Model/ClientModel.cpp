@@ -209,7 +209,7 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
         return gadgetList(s.customEqualizers());
     case Field::wear:
         return QVariant::fromValue(s.wear());
-    case Field::canControlMacPlayback:
+    case Field::canControlComputerPlayback:
         return s.canControlMacPlayback();
     case Field::caseTone:
         return optionalVariant(s.caseTone());
@@ -323,7 +323,7 @@ void ClientModel::reload() {
         &ClientModel::earbudVolumeChanged,
         &ClientModel::customEqualizersChanged,
         &ClientModel::wearChanged,
-        &ClientModel::canControlMacPlaybackChanged,
+        &ClientModel::canControlComputerPlaybackChanged,
         &ClientModel::caseToneChanged,
         &ClientModel::caseToneChangeableChanged,
         &ClientModel::caseOpeningToneChanged,
@@ -371,7 +371,7 @@ void ClientModel::start() {
     }
 }
 
-void ClientModel::connectToMac() {
+void ClientModel::connectToComputer() {
     if (client_) {
         client_->connectToMac();
     }
@@ -610,12 +610,6 @@ bool ClientModel::openBluetoothSettings() {
     }
     const std::optional<BluetoothSettingsProgram> program = findBluetoothSettings();
     return program && startBluetoothSettings(*program);
-}
-
-void ClientModel::repairPlaybackAccess() {
-    if (repairPlaybackAccessAction) {
-        repairPlaybackAccessAction();
-    }
 }
 
 } // namespace tavelin

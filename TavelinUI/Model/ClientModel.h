@@ -60,8 +60,8 @@ class ClientModel : public QObject {
     Q_PROPERTY(QVariant earbudVolume READ earbudVolume NOTIFY earbudVolumeChanged)
     Q_PROPERTY(QVariant customEqualizers READ customEqualizers NOTIFY customEqualizersChanged)
     Q_PROPERTY(QVariant wear READ wear NOTIFY wearChanged)
-    Q_PROPERTY(QVariant canControlMacPlayback READ canControlMacPlayback NOTIFY
-                   canControlMacPlaybackChanged)
+    Q_PROPERTY(QVariant canControlComputerPlayback READ canControlComputerPlayback NOTIFY
+                   canControlComputerPlaybackChanged)
     Q_PROPERTY(QVariant caseTone READ caseTone NOTIFY caseToneChanged)
     Q_PROPERTY(QVariant caseToneChangeable READ caseToneChangeable NOTIFY caseToneChangeableChanged)
     Q_PROPERTY(QVariant caseOpeningTone READ caseOpeningTone NOTIFY caseOpeningToneChanged)
@@ -115,7 +115,8 @@ public:
     QVariant earbudVolume() const { return get(Field::earbudVolume); }
     QVariant customEqualizers() const { return get(Field::customEqualizers); }
     QVariant wear() const { return get(Field::wear); }
-    QVariant canControlMacPlayback() const { return get(Field::canControlMacPlayback); }
+    /// Whether players that are not MPRIS players can be paused (an X11 session with XTest).
+    QVariant canControlComputerPlayback() const { return get(Field::canControlComputerPlayback); }
     QVariant caseTone() const { return get(Field::caseTone); }
     QVariant caseToneChangeable() const { return get(Field::caseToneChangeable); }
     QVariant caseOpeningTone() const { return get(Field::caseOpeningTone); }
@@ -141,7 +142,7 @@ public:
 
     // ---- Connection ----
     Q_INVOKABLE void start();
-    Q_INVOKABLE void connectToMac();
+    Q_INVOKABLE void connectToComputer();
     Q_INVOKABLE void retryNow();
     Q_INVOKABLE void selectDevice(const QString& address);
     Q_INVOKABLE void refresh();
@@ -245,12 +246,6 @@ public:
     std::function<bool(const BluetoothSettingsProgram&)> startBluetoothSettings =
         [](const BluetoothSettingsProgram& program) { return program.startDetached(); };
 
-    /// Repairs the permission to press the Play/Pause key and asks for it again; the client
-    /// shows the outcome in `canControlMacPlayback` at its next step. Works without a client.
-    Q_INVOKABLE void repairPlaybackAccess();
-    /// What `repairPlaybackAccess` runs; tests replace it.
-    std::function<void()> repairPlaybackAccessAction = &MacPlayback::repairAndRequestAccess;
-
 signals:
     void statusChanged();
     void deviceNameChanged();
@@ -275,7 +270,7 @@ signals:
     void earbudVolumeChanged();
     void customEqualizersChanged();
     void wearChanged();
-    void canControlMacPlaybackChanged();
+    void canControlComputerPlaybackChanged();
     void caseToneChanged();
     void caseToneChangeableChanged();
     void caseOpeningToneChanged();
@@ -314,7 +309,7 @@ private:
         earbudVolume,
         customEqualizers,
         wear,
-        canControlMacPlayback,
+        canControlComputerPlayback,
         caseTone,
         caseToneChangeable,
         caseOpeningTone,
