@@ -18,10 +18,12 @@ const QString music = QStringLiteral("com.apple.Music");
 const QString vlc = QStringLiteral("org.videolan.vlc");
 const QString firefox = QStringLiteral("org.mozilla.firefox");
 
-/// The "client" category of the program's own log, as it is written.
+/// The info lines of the program's own log in the "client" category, switched on while
+/// this lives (they are off by default).
 class ClientMessages {
 public:
     ClientMessages() {
+        QLoggingCategory::setFilterRules(QStringLiteral("client.info=true"));
         captured().clear();
         previous_ = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext& context, const QString& message) {
@@ -30,7 +32,10 @@ public:
                 }
             });
     }
-    ~ClientMessages() { qInstallMessageHandler(previous_); }
+    ~ClientMessages() {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+    }
     ClientMessages(const ClientMessages&) = delete;
     ClientMessages& operator=(const ClientMessages&) = delete;
 
