@@ -142,6 +142,29 @@ TEST_F(DiagnosticLinesTest, AConnectionAndItsReadRound) {
         })));
 }
 
+TEST_F(DiagnosticLinesTest, EarbudsThatStaySilentAndAnOpenThatFails) {
+    h.earbuds.setSilent(true);
+    FreeBudsClient& c = h.make();
+    c.start();
+    h.clock.advance(10s); // silent for more than 8 s after the open
+    ASSERT_EQ(c.status(), FreeBudsClient::Status::noAnswer);
+    h.earbuds.setOpenOutcome(EmulatedEarbuds::OpenOutcome::failure, -5);
+    h.clock.advance(8s);
+    EXPECT_EQ(text(h.logLines().mid(2)),
+              text({
+                  "[channel] opening the control channel (attempt after 0 silent ones)",
+                  "[status] noDevice -> connecting",
+                  "[status] connecting -> connected",
+                  "[channel] the earbuds do not answer the control channel (attempt 1)",
+                  "[channel] state 'connected, not answering' began (episode 1 since the app "
+                  "started)",
+                  "[status] connected -> noAnswer",
+                  "[channel] opening the control channel (attempt after 1 silent ones)",
+                  "[channel] open failed: Could not open the control channel (0xfffffffb).",
+                  "[status] noAnswer -> disconnected",
+              }));
+}
+
 TEST_F(DiagnosticLinesTest, AWearChangeWritesItsDecisionAndThePause) {
     fake.playerPlays[music] = true;
     fake.current = FakePlaybackBackend::onEarbuds({music});
@@ -183,6 +206,20 @@ TEST_F(DiagnosticLinesTest, AnEarbudGoingInStopsTheFindSoundBeforeTheWearLine) {
                                       "[wear] left in, right out, case -R",
                                       decision(1, QString(), "none"),
                                   })));
+}
+
+TEST_F(DiagnosticLinesTest, AFindSoundLeftRingingThatCannotBeStoppedOnReturn) {
+    h.earbuds.state().wear = WearState{false, false, true, true};
+    FreeBudsClient& c = connectQuietly();
+    ASSERT_TRUE(c.findEarbud(Side::right));
+    h.earbuds.closeFromPeer();
+    h.clock.runDue();
+    // The channel comes back, but the earbuds take nothing that is sent.
+    h.earbuds.setSendError(TransportError::writeFailed(-5));
+    h.clock.advance(5s);
+    EXPECT_EQ(text(h.logLines(QStringLiteral("find"))),
+              text({"playing the sound on the right earbud",
+                    "could not tell the earbuds to stop the sound: writeFailed(-5)"}));
 }
 
 TEST_F(DiagnosticLinesTest, AResumeByKeyThatAlsoStartedAnotherApp) {
