@@ -29,6 +29,15 @@ QDateTime toDateTime(Clock::WallTime t) {
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
 }
 
+// A checker with no way to the network: the program passes one that has.
+std::shared_ptr<UpdateChecker> offlineUpdates(Clock& clock,
+                                              std::shared_ptr<SettingsStore> settings) {
+    UpdateChecker::Services services;
+    services.clock = &clock;
+    services.settings = std::move(settings);
+    return std::make_shared<UpdateChecker>(std::move(services));
+}
+
 } // namespace
 
 QString name(FreeBudsClient::Status status) {
@@ -56,7 +65,8 @@ FreeBudsClient::FreeBudsClient(BluetoothEnvironment bluetooth, Services services
       batteryHistory_(services.batteryHistory ? std::move(services.batteryHistory)
                                               : std::make_shared<BatteryHistory>()),
       usageStats_(services.usageStats ? std::move(services.usageStats)
-                                      : std::make_shared<UsageStats>()) {
+                                      : std::make_shared<UsageStats>()),
+      updates_(services.updates ? std::move(services.updates) : offlineUpdates(clock_, settings_)) {
     lastConnectedAt_ = storedDate(*settings_, lastConnectedKey);
     lastDisconnectedAt_ = storedDate(*settings_, lastDisconnectedKey);
     canControlMacPlayback_ = canControlPlayback_ ? canControlPlayback_() : false;
