@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQmlIntegration>
 
 #include <array>
@@ -69,6 +70,11 @@ class ClientModel : public QObject {
     Q_PROPERTY(QVariant fitTest READ fitTest NOTIFY fitTestChanged)
     Q_PROPERTY(QVariant findingSide READ findingSide NOTIFY findingSideChanged)
     Q_PROPERTY(QVariant timedPlan READ timedPlan NOTIFY timedPlanChanged)
+    // The update flow: see ClientModelUpdates.cpp.
+    Q_PROPERTY(QVariantMap updateState READ updateState NOTIFY updatesChanged)
+    Q_PROPERTY(QVariant releaseNotes READ releaseNotes NOTIFY updatesChanged)
+    Q_PROPERTY(QString currentVersion READ currentVersion NOTIFY updatesChanged)
+    Q_PROPERTY(QVariantMap knownFirmware READ knownFirmware NOTIFY updatesChanged)
 
 public:
     /// Over no client (null): every value at its start (status "noDevice", nothing read) and
@@ -160,6 +166,24 @@ public:
     /// Repairs the permission to press the Play/Pause key and asks for it again; the client
     /// shows the outcome in `canControlMacPlayback` at its next step. Works without a client.
     Q_INVOKABLE void repairPlaybackAccess();
+    // ---- Updates ----
+    /// {kind, version, message}: `kind` is the state's case name ("idle", "available",
+    /// "failed"...), `version` the offered version of the cases that carry one, `message`
+    /// the text of "failed"; both empty otherwise.
+    QVariantMap updateState() const { return updateState_; }
+    /// The offered version's notes in the user's language; undefined without any. Text from
+    /// the update feed: shown as plain text only (`textFormat: Text.PlainText`).
+    QVariant releaseNotes() const { return releaseNotes_; }
+    QString currentVersion() const { return currentVersion_; }
+    /// Model name to the newest firmware version, from the last feed that had a table.
+    QVariantMap knownFirmware() const { return knownFirmware_; }
+    /// The newer firmware offered for a model over its current version; undefined when none.
+    Q_INVOKABLE QVariant newerFirmware(const QString& model, const QString& current) const;
+    /// A check the user asked for: its failure is shown.
+    Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void downloadUpdate();
+    Q_INVOKABLE void installUpdate();
+
     /// What `repairPlaybackAccess` runs; tests replace it.
     std::function<void()> repairPlaybackAccessAction = &MacPlayback::repairAndRequestAccess;
 
@@ -197,6 +221,7 @@ signals:
     void fitTestChanged();
     void findingSideChanged();
     void timedPlanChanged();
+    void updatesChanged();
 
 private:
     enum class Field : std::size_t {
@@ -243,11 +268,18 @@ private:
     template <typename Source> static QVariant readFrom(const Source& source, Field field);
     /// Re-reads every field and signals those that changed.
     void reload();
+    /// Re-reads the update checker's state and signals when anything changed.
+    void reloadUpdates();
 
     QPointer<FreeBudsClient> client_;
     QMetaObject::Connection changedConnection_;
     QMetaObject::Connection destroyedConnection_;
     std::array<QVariant, fieldCount> values_;
+    QMetaObject::Connection updatesConnection_;
+    QVariantMap updateState_;
+    QVariant releaseNotes_;
+    QString currentVersion_;
+    QVariantMap knownFirmware_;
 };
 
 } // namespace tavelin
