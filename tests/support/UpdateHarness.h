@@ -21,6 +21,18 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+
+namespace tavelin {
+
+inline void PrintTo(const UpdateState& state, std::ostream* out) {
+    *out << name(state.kind).toStdString();
+    if (!state.text.isEmpty()) {
+        *out << "(" << state.text.toStdString() << ")";
+    }
+}
+
+} // namespace tavelin
 
 namespace tavelin::test {
 
