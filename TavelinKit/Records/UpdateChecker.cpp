@@ -126,7 +126,9 @@ void UpdateChecker::startAutomaticChecks() {
 }
 
 QCoro::Task<> UpdateChecker::checkIfDue() {
-    if (!services_.settings->boolValue(notifyKey, true)) {
+    // Without a way to the network (a checker made for tests or tools) there is nothing to
+    // check on its own; a check the user asks for still says so.
+    if (!services_.fetcher.fetch || !services_.settings->boolValue(notifyKey, true)) {
         co_return;
     }
     const auto last = storedDate(*services_.settings, lastCheckKey);

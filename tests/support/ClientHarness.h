@@ -45,6 +45,7 @@ public:
         services.clock = &clock;
         services.settings = settings;
         services.drainEventLoop = [](Clock::Duration) {};
+        services.updates = updates;
         client = std::make_unique<FreeBudsClient>(bluetooth.environment(), std::move(services));
         // Nothing plays, unless a test says otherwise: tests never read the real sound server.
         client->audioSnapshot = [this](const QString&) { return audio; };
@@ -69,6 +70,8 @@ public:
     FakeBluetooth bluetooth;
     std::shared_ptr<MemorySettingsStore> settings;
     MacPlayback::AudioSnapshot audio;
+    /// The client's update checker when set before `make`; else an offline one.
+    std::shared_ptr<UpdateChecker> updates;
     std::unique_ptr<FreeBudsClient> client;
     int changes = 0;
 };
