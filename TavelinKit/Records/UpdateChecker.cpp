@@ -12,6 +12,8 @@
 #include <QTimeZone>
 #include <QVariant>
 
+#include <qcoro/qcoroprocess.h>
+
 namespace tavelin {
 
 namespace {
@@ -28,6 +30,28 @@ QDateTime toDateTime(Clock::WallTime time) {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+// The desktop's opener for the file; true when it took the file. An opener still running
+// after a while has the file open in a program and counts as a success.
+QCoro::Task<bool> openWithDesktop(QString path) {
+    auto* process = new QProcess();
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             process->deleteLater();
+                         }
+                     });
+    const QPointer<QProcess> guard(process);
+    process->start(QStringLiteral("xdg-open"), {path});
+    if (!co_await qCoro(process).waitForStarted()) {
+        co_return false;
+    }
+    if (!guard || !co_await qCoro(process).waitForFinished(std::chrono::seconds(10))) {
+        co_return static_cast<bool>(guard);
+    }
+    co_return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 void log(const std::function<QString()>& message) {
@@ -59,9 +83,7 @@ UpdateChecker::Services withDefaults(UpdateChecker::Services services) {
         };
     }
     if (!services.openFile) {
-        services.openFile = [](const QString& path) {
-            return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
-        };
+        services.openFile = &openWithDesktop;
     }
     if (!services.startDetached) {
         services.startDetached = [](const QString& program, const QStringList& arguments) {

@@ -60,8 +60,8 @@ public:
         std::function<QString()> temporaryFolder;
         /// The folder of "update.log". Default: the diagnostic log's folder.
         std::function<QString()> logFolder;
-        /// Opens a file in the desktop's program for it; false when that could not start.
-        std::function<bool(const QString& path)> openFile;
+        /// Opens a file in the desktop's program for it; false when that failed.
+        std::function<QCoro::Task<bool>(QString path)> openFile;
         /// Starts a program with an argument list, detached; false when it could not start.
         std::function<bool(const QString& program, const QStringList& arguments)> startDetached;
         /// Ends the program through its normal shutdown. Default: the application's quit.

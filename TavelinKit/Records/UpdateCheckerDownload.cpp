@@ -85,7 +85,11 @@ QCoro::Task<> UpdateChecker::download() {
     }
     // The program folder cannot be written by this user: the archive is opened for an
     // installation by hand, and a failure to open it is said rather than passed over.
-    if (services_.openFile(archive)) {
+    const bool opened = co_await services_.openFile(archive);
+    if (!self) {
+        co_return;
+    }
+    if (opened) {
         setState(State::openedInstaller(version));
         log([&] {
             return QStringLiteral("downloaded %1; opened for a manual install (no write access)")

@@ -79,9 +79,9 @@ public:
         services.preferredLanguages = [this] { return languages; };
         services.temporaryFolder = [this] { return temporary(); };
         services.logFolder = [this] { return dir.filePath(QStringLiteral("state")); };
-        services.openFile = [this](const QString& path) {
+        services.openFile = [this](QString path) {
             opened << path;
-            return openSucceeds;
+            return answer(openSucceeds);
         };
         services.startDetached = [this](const QString& program, const QStringList& arguments) {
             started << (QStringList{program} + arguments);
@@ -128,6 +128,8 @@ public:
         file.close();
         return UpdateSignature::sign(path, key);
     }
+
+    static QCoro::Task<bool> answer(bool value) { co_return value; }
 
     QStringList lines() {
         DiagnosticLog::flush();
