@@ -86,9 +86,7 @@ QString machineName() {
     return QString::fromUtf8(info.machine, static_cast<qsizetype>(n));
 }
 
-QString pathText(const std::filesystem::path& p) {
-    return QString::fromStdString(p.string());
-}
+QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
 void append(const QByteArray& line) {
     const std::filesystem::path dir = directory();
@@ -110,9 +108,7 @@ void append(const QByteArray& line) {
 
 } // namespace
 
-bool isEnabled() {
-    return SettingsStore::standard()->boolValue(defaultsKey, false);
-}
+bool isEnabled() { return SettingsStore::standard()->boolValue(defaultsKey, false); }
 
 void writeMessage(const QString& category, const QString& message) {
     if (!isEnabled()) {
@@ -191,9 +187,7 @@ std::filesystem::path directory() {
     return stateHome() / "Tavelin";
 }
 
-std::filesystem::path fileURL() {
-    return directory() / "diagnostic.log";
-}
+std::filesystem::path fileURL() { return directory() / "diagnostic.log"; }
 
 void setDirectoryOverride(std::optional<std::filesystem::path> folder) {
     std::lock_guard lock(state().mutex);
@@ -205,12 +199,8 @@ void setAccessibilityCheck(std::function<bool()> check) {
     state().accessibilityCheck = std::move(check);
 }
 
-void flush() {
-    queue().drain();
-}
+void flush() { queue().drain(); }
 
-void shutdown() {
-    queue().shutdown();
-}
+void shutdown() { queue().shutdown(); }
 
 } // namespace tavelin::DiagnosticLog

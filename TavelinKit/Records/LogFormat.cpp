@@ -9,17 +9,13 @@ QString hexByte(std::uint8_t value) {
     return QStringLiteral("%1").arg(unsigned{value}, 2, 16, QLatin1Char('0'));
 }
 
-QString boolean(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString boolean(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 QString optionalBoolean(std::optional<bool> value) {
     return value ? boolean(*value) : QStringLiteral("unknown");
 }
 
-QString list(const QStringList& items) {
-    return items.join(QStringLiteral(", "));
-}
+QString list(const QStringList& items) { return items.join(QStringLiteral(", ")); }
 
 QString channelList(const std::vector<int>& channels) {
     QStringList parts;
