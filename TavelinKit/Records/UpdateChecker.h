@@ -86,7 +86,8 @@ public:
     static constexpr std::chrono::seconds stallLimit{60};
     static constexpr qint64 maxFeedBytes = 1024 * 1024;
     static constexpr qint64 maxSignatureBytes = 1024;
-    static constexpr qint64 maxArchiveBytes = 1024LL * 1024 * 1024;
+    /// The archive is checked on the main thread in chunks; this bounds that work.
+    static constexpr qint64 maxArchiveBytes = 256LL * 1024 * 1024;
     static constexpr qint64 readSize = 1024 * 1024;
 
     explicit UpdateChecker(Services services, QObject* parent = nullptr);

@@ -44,14 +44,16 @@ launch() {
     STARTED=$!
 }
 
-# Whether the copy started by launch still runs (an ended one that is not yet reaped shows
-# as a zombie and counts as ended).
+# Whether the copy started by launch still runs. An ended one that is not yet reaped shows as
+# a zombie ("Z") and counts as ended. The state follows the last ")" of the stat line, since
+# the program's name before it may hold blanks.
 running() {
-    local state
+    local stat
     [ -n "$STARTED" ] || return 1
-    state=$(ps -o stat= -p "$STARTED" 2>/dev/null) || return 1
-    case $state in
-    "" | Z*) return 1 ;;
+    { read -r stat <"/proc/$STARTED/stat"; } 2>/dev/null || return 1
+    stat=${stat##*) }
+    case ${stat%% *} in
+    "" | Z | X) return 1 ;;
     esac
     return 0
 }
