@@ -77,6 +77,12 @@ QCoro::Task<> UpdateChecker::download() {
     }
 
     const QString archive = inside(*folder, archiveName);
+    // The new download takes the place of an earlier one: its files go, by their fixed names.
+    if (downloadedInstaller_ && *downloadedInstaller_ != archive) {
+        const QString earlier = QFileInfo(*downloadedInstaller_).absolutePath();
+        PrivateFolder::removeRegularFile(inside(earlier, helperName));
+        discard(earlier);
+    }
     downloadedInstaller_ = archive;
     if (!blocker) {
         setState(State::ready(version));

@@ -169,7 +169,8 @@ public:
     // ---- Updates ----
     /// {kind, version, message}: `kind` is the state's case name ("idle", "available",
     /// "failed"...), `version` the offered version of the cases that carry one, `message`
-    /// the text of "failed"; both empty otherwise.
+    /// the text of "failed"; both empty otherwise. The version comes from the update feed:
+    /// plain text only, as every update text here.
     QVariantMap updateState() const { return updateState_; }
     /// The offered version's notes in the user's language; undefined without any. Text from
     /// the update feed: shown as plain text only (`textFormat: Text.PlainText`).

@@ -69,6 +69,17 @@ TEST_F(UpdateDownloadTest, VerifiedArchiveIsReadyInAPrivateFolder) {
     EXPECT_EQ(lines(), QStringList{QStringLiteral("downloaded update.tar.gz; ready to install")});
 }
 
+TEST_F(UpdateDownloadTest, ANewDownloadReplacesTheEarlierOne) {
+    UpdateChecker& updates = ready();
+    const QString earlier = *updates.downloadedInstaller();
+    launch(updates.check(false));
+    clock.advance(1s);
+    download(updates);
+    EXPECT_EQ(updates.state(), UpdateState::ready(QStringLiteral("2.0.0")));
+    EXPECT_NE(*updates.downloadedInstaller(), earlier);
+    EXPECT_EQ(downloadFolders().size(), 1) << "the earlier download and its folder are gone";
+}
+
 TEST_F(UpdateDownloadTest, UpperCaseDigestIsAccepted) {
     serveArchive();
     serveFeed(QStringLiteral("2.0.0"), std::nullopt,

@@ -129,7 +129,8 @@ public:
         return UpdateSignature::sign(path, key);
     }
 
-    static QCoro::Task<bool> answer(bool value) { co_return value; }
+    /// A finished opening with this outcome (a coroutine of the support library's).
+    static QCoro::Task<bool> answer(bool value) { return answerLater(value); }
 
     QStringList lines() {
         DiagnosticLog::flush();
