@@ -35,6 +35,12 @@ void AppDelegate::launch(bool connectEarbuds) {
     FreeBudsClient::Services services;
     services.clock = clock_.get();
     services.canControlPlayback = &MacPlayback::isTrusted;
+    UpdateChecker::Services updates;
+    updates.clock = clock_.get();
+    updates.fetcher = UpdateFetcher::real();
+    // The helper replaces the program once it has quit: leave through the normal shutdown.
+    updates.quit = [this] { emit quitRequested(); };
+    services.updates = std::make_shared<UpdateChecker>(std::move(updates));
     bluez_ = BlueZEnvironment::systemModel();
     client_ = std::make_unique<FreeBudsClient>(BlueZEnvironment::make(bluez_), std::move(services));
     // BlueZ's objects arrive after the client's first step, which saw none: take the next

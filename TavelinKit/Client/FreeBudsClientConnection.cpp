@@ -48,7 +48,7 @@ void FreeBudsClient::start() {
         return;
     }
     DiagnosticLog::startSession(QStringLiteral("app started"));
-    // The update checker's automatic checks start here once it exists.
+    updates_->startAutomaticChecks();
     tick();
     const auto g = guard();
     timer_ = std::make_unique<RepeatingTimer>(clock_, tickInterval, [this, g] {

@@ -280,14 +280,23 @@ void ClientModel::setForEngine(QQmlEngine* engine, ClientModel* model) {
 void ClientModel::setClient(FreeBudsClient* client) {
     disconnect(changedConnection_);
     disconnect(destroyedConnection_);
+    disconnect(updatesConnection_);
     client_ = client;
     if (client != nullptr) {
+        updatesConnection_ =
+            connect(&client->updates(), &UpdateChecker::changed, this, &ClientModel::reloadUpdates);
         changedConnection_ = connect(client, &FreeBudsClient::changed, this, &ClientModel::reload);
         // Going away counts as a change back to the start values.
-        destroyedConnection_ =
-            connect(client, &QObject::destroyed, this, &ClientModel::reload, Qt::QueuedConnection);
+        destroyedConnection_ = connect(
+            client, &QObject::destroyed, this,
+            [this] {
+                reload();
+                reloadUpdates();
+            },
+            Qt::QueuedConnection);
     }
     reload();
+    reloadUpdates();
 }
 
 QVariant ClientModel::read(Field field) const {

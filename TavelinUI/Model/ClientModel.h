@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQmlIntegration>
 
 #include <array>
@@ -76,6 +77,11 @@ class ClientModel : public QObject {
                    nextCustomEqualizerIDChanged)
     Q_PROPERTY(
         QVariant pendingSharedProfile READ pendingSharedProfile NOTIFY pendingSharedProfileChanged)
+    // The update flow: see ClientModelUpdates.cpp.
+    Q_PROPERTY(QVariantMap updateState READ updateState NOTIFY updatesChanged)
+    Q_PROPERTY(QVariant releaseNotes READ releaseNotes NOTIFY updatesChanged)
+    Q_PROPERTY(QString currentVersion READ currentVersion NOTIFY updatesChanged)
+    Q_PROPERTY(QVariantMap knownFirmware READ knownFirmware NOTIFY updatesChanged)
 
 public:
     /// Over no client (null): every value at its start (status "noDevice", nothing read) and
@@ -245,6 +251,25 @@ public:
         &BluetoothSettingsProgram::forThisSession;
     std::function<bool(const BluetoothSettingsProgram&)> startBluetoothSettings =
         [](const BluetoothSettingsProgram& program) { return program.startDetached(); };
+    // ---- Updates ----
+    /// {kind, version, message}: `kind` is the state's case name ("idle", "available",
+    /// "failed"...), `version` the offered version of the cases that carry one, `message`
+    /// the text of "failed"; both empty otherwise. The version comes from the update feed:
+    /// plain text only, as every update text here.
+    QVariantMap updateState() const { return updateState_; }
+    /// The offered version's notes in the user's language; undefined without any. Text from
+    /// the update feed: shown as plain text only (`textFormat: Text.PlainText`).
+    QVariant releaseNotes() const { return releaseNotes_; }
+    QString currentVersion() const { return currentVersion_; }
+    /// Model name to the newest firmware version, from the last feed that had a table.
+    QVariantMap knownFirmware() const { return knownFirmware_; }
+    /// The newer firmware offered for a model over its current version; undefined when none.
+    Q_INVOKABLE QVariant newerFirmware(const QString& model, const QString& current) const;
+    /// A check the user asked for: its failure is shown.
+    Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void downloadUpdate();
+    Q_INVOKABLE void installUpdate();
+
 
 signals:
     void statusChanged();
@@ -283,6 +308,7 @@ signals:
     void visiblePresetsChanged();
     void nextCustomEqualizerIDChanged();
     void pendingSharedProfileChanged();
+    void updatesChanged();
 
 private:
     enum class Field : std::size_t {
@@ -336,6 +362,8 @@ private:
     /// A profile from the views, or nothing when its gains are not ten.
     static std::optional<CustomEqualizer> profile(int id, const QString& name,
                                                   const QList<int>& gains);
+    /// Re-reads the update checker's state and signals when anything changed.
+    void reloadUpdates();
 
     QPointer<FreeBudsClient> client_;
     QMetaObject::Connection changedConnection_;
@@ -343,6 +371,11 @@ private:
     std::array<QVariant, fieldCount> values_;
     /// The profile of the share link that waits for the user's answer.
     std::optional<EqualizerShare::SharedProfile> pendingShared_;
+    QMetaObject::Connection updatesConnection_;
+    QVariantMap updateState_;
+    QVariant releaseNotes_;
+    QString currentVersion_;
+    QVariantMap knownFirmware_;
 };
 
 } // namespace tavelin
