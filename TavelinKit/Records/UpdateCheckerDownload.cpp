@@ -1,6 +1,7 @@
 // Download, verification and the start of the installation.
 
 #include "Records/DiagnosticLog.h"
+#include "Records/LogFormat.h"
 #include "Records/UpdateChecker.h"
 #include "Records/UpdateSignature.h"
 #include "Support/TemporaryFolder.h"
@@ -20,6 +21,11 @@ namespace {
 
 void log(const std::function<QString()>& message) {
     DiagnosticLog::write(UpdateChecker::category, message);
+}
+
+// The file as the feed names it, for the log; what is stored keeps its fixed name.
+QString offeredFileName(const UpdateChecker::Feed& feed) {
+    return LogFormat::outside(QUrl(feed.url, QUrl::StrictMode).fileName());
 }
 
 QString inside(const QString& folder, const QString& name) {
@@ -86,7 +92,9 @@ QCoro::Task<> UpdateChecker::download() {
     downloadedInstaller_ = archive;
     if (!blocker) {
         setState(State::ready(version));
-        log([&] { return QStringLiteral("downloaded %1; ready to install").arg(archiveName); });
+        log([&] {
+            return QStringLiteral("downloaded %1; ready to install").arg(offeredFileName(feed));
+        });
         co_return;
     }
     // The program folder cannot be written by this user: the archive is opened for an
@@ -99,7 +107,7 @@ QCoro::Task<> UpdateChecker::download() {
         setState(State::openedInstaller(version));
         log([&] {
             return QStringLiteral("downloaded %1; opened for a manual install (no write access)")
-                .arg(archiveName);
+                .arg(offeredFileName(feed));
         });
     } else {
         setState(State::failed(
@@ -108,7 +116,7 @@ QCoro::Task<> UpdateChecker::download() {
                 .arg(archive)));
         log([&] {
             return QStringLiteral("downloaded %1; could not open it for a manual install")
-                .arg(archiveName);
+                .arg(offeredFileName(feed));
         });
     }
 }

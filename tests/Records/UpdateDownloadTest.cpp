@@ -66,7 +66,8 @@ TEST_F(UpdateDownloadTest, VerifiedArchiveIsReadyInAPrivateFolder) {
     EXPECT_EQ(stored.readAll(), archive);
     EXPECT_EQ(QDir(file.absolutePath()).entryList(QDir::Files),
               QStringList{UpdateChecker::archiveName});
-    EXPECT_EQ(lines(), QStringList{QStringLiteral("downloaded update.tar.gz; ready to install")});
+    EXPECT_EQ(lines(),
+              QStringList{QStringLiteral("downloaded Tavelin-2.0.0.tar.gz; ready to install")});
 }
 
 TEST_F(UpdateDownloadTest, ANewDownloadReplacesTheEarlierOne) {
@@ -182,9 +183,10 @@ TEST_F(UpdateDownloadTest, ReadOnlyProgramFolderOpensTheArchiveForAHandInstall) 
         EXPECT_EQ(opened, QStringList{*updates.downloadedInstaller()});
         if (opens) {
             EXPECT_EQ(updates.state(), UpdateState::openedInstaller(QStringLiteral("2.0.0")));
-            EXPECT_EQ(lines(), QStringList{QStringLiteral(
-                                   "downloaded update.tar.gz; opened for a manual install (no "
-                                   "write access)")});
+            EXPECT_EQ(lines(),
+                      QStringList{QStringLiteral(
+                          "downloaded Tavelin-2.0.0.tar.gz; opened for a manual install (no "
+                          "write access)")});
         } else {
             EXPECT_EQ(updates.state().kind, UpdateState::Kind::failed);
             EXPECT_TRUE(updates.state().message().contains(*updates.downloadedInstaller()))
