@@ -165,6 +165,20 @@ TEST_F(DiagnosticLinesTest, EarbudsThatStaySilentAndAnOpenThatFails) {
               }));
 }
 
+TEST_F(DiagnosticLinesTest, TheMediaKeyComingAndGoingIsWrittenOncePerChange) {
+    // Known from the start: the client takes it when it is made, so nothing is written then.
+    bool allowed = true;
+    h.canControlPlayback = [&] { return allowed; };
+    connect();
+    h.clock.advance(4s);
+    allowed = false;
+    h.clock.advance(4s);
+    allowed = true;
+    h.clock.advance(4s);
+    EXPECT_EQ(text(h.logLines(QStringLiteral("permission"))),
+              text({"media key allowed: false", "media key allowed: true"}));
+}
+
 TEST_F(DiagnosticLinesTest, AWearChangeWritesItsDecisionAndThePause) {
     fake.playerPlays[music] = true;
     fake.current = FakePlaybackBackend::onEarbuds({music});
@@ -322,6 +336,29 @@ TEST_F(DiagnosticLinesTest, AnEqualizerPreviewWritesNothingButAFailedRestoreDoes
     h.clock.advance(5s);
     EXPECT_EQ(text(h.logLines(QStringLiteral("change"))),
               text(QStringList{"not confirmed: The earbuds did not answer."}));
+}
+
+TEST_F(DiagnosticLinesTest, TheDecisionLooksAtTheAudioOnlyWhileTheLogIsOn) {
+    FreeBudsClient& c = connectQuietly();
+    int looks = 0;
+    c.audioSnapshot = [&](const QString&) {
+        ++looks;
+        return fake.current;
+    };
+    // A case flag changes: a wear change in which nothing can pause or resume.
+    const auto caseFlag = [&](bool inCase) {
+        h.earbuds.state().wear = WearState{true, true, inCase, false};
+        h.earbuds.sendWearReport();
+        h.clock.advance(EmulatedEarbuds::defaultLatency);
+    };
+
+    h.settings->setValue(DiagnosticLog::defaultsKey, false);
+    caseFlag(true);
+    EXPECT_EQ(looks, 0);
+    h.enableLog();
+    caseFlag(false);
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(text(h.logLines(QStringLiteral("wear"))), text({"left in, right in, case --"}));
 }
 
 TEST_F(DiagnosticLinesTest, DevicesGetAliasesOnlyWhileTheLogIsOn) {

@@ -51,6 +51,7 @@ public:
         // Tests never play on the real sound server.
         services.tonePlayer = tone.player();
         services.updates = updates;
+        services.canControlPlayback = canControlPlayback;
         client = std::make_unique<FreeBudsClient>(std::move(environment), std::move(services));
         // Nothing plays, unless a test says otherwise: tests never read the real sound server.
         client->audioSnapshot = [this](const QString&) { return audio; };
@@ -76,6 +77,8 @@ public:
     FakeBluetooth bluetooth;
     std::shared_ptr<MemorySettingsStore> settings;
     MacPlayback::AudioSnapshot audio;
+    /// Whether the media key can be pressed, as the client's tick asks; unset means never.
+    std::function<bool()> canControlPlayback;
     /// The client's update checker when set before `make`; else an offline one.
     std::shared_ptr<UpdateChecker> updates;
     std::unique_ptr<FreeBudsClient> client;
