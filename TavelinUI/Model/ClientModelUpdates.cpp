@@ -1,6 +1,6 @@
 // The update flow as the views see it.
 
-#include "Shell/ClientModel.h"
+#include "Model/ClientModel.h"
 
 namespace tavelin {
 
