@@ -308,12 +308,17 @@ private:
         /// For the ids shared by several features or pinch slots: the item 1 an answer must
         /// carry to be this request's answer.
         std::optional<Bytes> mustMatchItem1;
+        /// The time-out's callback, cancelled when the request ends another way.
+        std::optional<Clock::TimerID> timeout;
     };
 
     template <typename T> void publish(T& field, T value) {
         field = std::move(value);
+        updateWearTimer();
         emit changed();
     }
+    /// Arms the wear poll's timer while the poll has work, and stops it otherwise.
+    void updateWearTimer();
     void setStatus(Status status);
     void noteConnectionTimes(Status from, Status to);
     Clock::WallTime stampNow() const { return clock_.wallNow(); }
@@ -336,6 +341,7 @@ private:
     void resetDeviceState();
     void stopFindSoundLeftOver();
     void failAllPending();
+    void cancelTimeout(Waiting& entry);
 
     // Requests
     QCoro::Task<> runChange(HuaweiPacket write, bool awaitAck, HuaweiPacket thenRead, Revert revert,
