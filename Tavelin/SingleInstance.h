@@ -6,9 +6,11 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 class QLocalServer;
 class QLocalSocket;
+class QLockFile;
 
 namespace tavelin {
 
@@ -47,6 +49,13 @@ public:
     /// copy listens on never is.
     Claim claim(const HandOverMessage& message);
 
+    /// `claim` in two steps, so the check can run before the application object (and its
+    /// display connection) exists: a start that hands over then costs no more than the
+    /// socket. `probe` hands over, or answers `primary` and keeps the others waiting until
+    /// `listen`, which needs the application object.
+    Claim probe(const HandOverMessage& message);
+    bool listen();
+
     QString socketPath() const { return socketPath_; }
 
 signals:
@@ -55,11 +64,12 @@ signals:
 
 private:
     Claim handOver(QLocalSocket& socket, const HandOverMessage& message);
-    bool listen();
     void accept();
 
     QString socketPath_;
     QLocalServer* server_ = nullptr;
+    // Held from the check until this copy listens.
+    std::unique_ptr<QLockFile> lock_;
 };
 
 } // namespace tavelin

@@ -83,9 +83,9 @@ void BM_ClientRequests(benchmark::State& state) {
             state.SkipWithError("a request was not answered");
         }
         state.SetItemsProcessed(state.iterations() * requestsPerBatch);
-        state.counters["per_request"] = benchmark::Counter(
-            static_cast<double>(state.iterations()) * requestsPerBatch,
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["per_request"] =
+            benchmark::Counter(static_cast<double>(state.iterations()) * requestsPerBatch,
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["armed_timers"] = static_cast<double>(clock.pendingCount());
         client.shutdown();
     }

@@ -16,11 +16,8 @@ using namespace tavelin;
 namespace {
 
 HuaweiPacket typicalPacket() {
-    return HuaweiPacket::write(0x2B49, {{1, {100}},
-                                        {2, {10}},
-                                        {5, {0}},
-                                        {3, Bytes(10, 0x05)},
-                                        {4, {'F', 'l', 'a', 't'}}});
+    return HuaweiPacket::write(
+        0x2B49, {{1, {100}}, {2, {10}}, {5, {0}}, {3, Bytes(10, 0x05)}, {4, {'F', 'l', 'a', 't'}}});
 }
 
 void BM_Encode(benchmark::State& state) {

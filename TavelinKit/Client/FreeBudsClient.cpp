@@ -5,7 +5,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-Q_LOGGING_CATEGORY(lcClient, "client")
+// Debug lines (one per packet) are off unless asked for, e.g. QT_LOGGING_RULES="client.debug=true".
+Q_LOGGING_CATEGORY(lcClient, "client", QtInfoMsg)
 
 namespace tavelin {
 
@@ -119,10 +120,10 @@ void FreeBudsClient::noteConnectionTimes(Status from, Status to) {
 }
 
 void FreeBudsClient::logPacket(const char* direction, const HuaweiPacket& packet) {
-    if (!lcClient().isInfoEnabled()) {
+    if (!lcClient().isDebugEnabled()) {
         return;
     }
-    qCInfo(lcClient, "%s command %04x", direction, unsigned{packet.command});
+    qCDebug(lcClient, "%s command %04x", direction, unsigned{packet.command});
 }
 
 } // namespace tavelin

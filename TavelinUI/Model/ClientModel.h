@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 class QQmlEngine;
 class QJSEngine;
@@ -75,6 +76,7 @@ public:
     /// every operation ignored, until `setClient`. There is no default constructor, so QML
     /// makes the singleton through `create`.
     explicit ClientModel(FreeBudsClient* client, QObject* parent = nullptr);
+    ~ClientModel() override;
 
     /// The model the views of this engine read (see ViewEngine::prepare); an empty one when
     /// none was set.
@@ -243,11 +245,16 @@ private:
     template <typename Source> static QVariant readFrom(const Source& source, Field field);
     /// Re-reads every field and signals those that changed.
     void reload();
+    /// Whether a field that is costly to build is the same in the client as when it was
+    /// last built; remembers the client's value when it is not.
+    bool sourceUnchanged(Field field);
 
     QPointer<FreeBudsClient> client_;
     QMetaObject::Connection changedConnection_;
     QMetaObject::Connection destroyedConnection_;
     std::array<QVariant, fieldCount> values_;
+    struct SourceCache;
+    std::unique_ptr<SourceCache> sources_;
 };
 
 } // namespace tavelin

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Client/FreeBudsClient.h"
+#include "Model/StatusLabel.h"
 #include "Settings/SettingsStore.h"
 #include "Shell/BatteryNotifier.h"
 #include "Shell/GlobalHotKey.h"
-#include "Model/StatusLabel.h"
 #include "Shell/TrayClick.h"
 #include "Shell/TrayItem.h"
 #ifndef Q_MOC_RUN
@@ -104,10 +104,12 @@ public:
     std::optional<bool> panelIsGlass() const { return panelIsGlass_; }
     std::optional<bool> settingsIsGlass() const { return settingsIsGlass_; }
 
+    /// None until the panel is first shown.
     QQuickWindow* panelWindow() const { return panel_.get(); }
     /// None until the settings window is first shown.
     QQuickWindow* settingsWindow() const { return settings_.get(); }
-    QQmlEngine& engine() const { return *engine_; }
+    /// None until the panel or the settings window is first shown.
+    QQmlEngine* engine() const { return engine_.get(); }
 
 signals:
     /// The user asked to quit the program (from the panel or the settings window).
@@ -134,6 +136,9 @@ private:
     void reshapePanel(std::optional<QSize> size = std::nullopt);
     void setPanelFramed(bool framed);
     QQuickWindow* makeWindow(const QString& file, const QVariantMap& properties);
+    void ensureEngine();
+    /// Makes the panel's window on first use; false when it cannot be made.
+    bool ensurePanel();
     std::optional<QRectF> visibleArea(const QRect& near) const;
     Clock::Duration sinceHidden() const;
 

@@ -1,6 +1,6 @@
+#include "Link/HuaweiPacket.h"
 #include "Link/CRC16.h"
 #include "Link/CommandID.h"
-#include "Link/HuaweiPacket.h"
 #include "support/Hex.h"
 
 #include <gtest/gtest.h>
@@ -87,9 +87,9 @@ TEST(HuaweiPacket, RefusesBodiesTooLongForTheLengthField) {
 }
 
 TEST(HuaweiPacket, Readers) {
-    const HuaweiPacket p(0x0001, {Parameter{1, {0x05, 0x06}}, Parameter{1, {0x07}},
-                                  Parameter{2, {0xFB}}, Parameter{3, {0xFB, 0x14}},
-                                  Parameter{4, {}}});
+    const HuaweiPacket p(0x0001,
+                         {Parameter{1, {0x05, 0x06}}, Parameter{1, {0x07}}, Parameter{2, {0xFB}},
+                          Parameter{3, {0xFB, 0x14}}, Parameter{4, {}}});
     EXPECT_EQ(p.value(1), (Bytes{0x05, 0x06}));
     EXPECT_FALSE(p.byte(1).has_value()) << "only the first item of a type counts";
     EXPECT_EQ(p.int8List(1), (std::vector<std::int8_t>{5, 6}));

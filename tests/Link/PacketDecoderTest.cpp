@@ -1,5 +1,5 @@
-#include "Link/CRC16.h"
 #include "Link/PacketDecoder.h"
+#include "Link/CRC16.h"
 #include "Records/DiagnosticLog.h"
 #include "Settings/MemorySettingsStore.h"
 #include "support/Hex.h"
@@ -20,7 +20,9 @@ const PacketDecoder::TimePoint t0{};
 const Bytes batteryFrame = hex("5A 00 09 00 01 08 01 00 02 00 03 00 FB B9");
 const Bytes wearFrame = hex("5A 00 03 00 2B 25 C3 91");
 
-HuaweiPacket batteryRead() { return HuaweiPacket::read(0x0108, {1, 2, 3}); }
+HuaweiPacket batteryRead() {
+    return HuaweiPacket::read(0x0108, {1, 2, 3});
+}
 
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -282,8 +284,8 @@ TEST(PacketDecoder, AgreesWithTheStepByStepRulesOnAMixedStream) {
     std::size_t packets = 0;
     for (std::size_t at = 0; at < stream.size();) {
         // Pieces from single bytes to several frames at once.
-        const std::size_t n = std::min<std::size_t>(next(4) == 0 ? 1 + next(3000) : 1 + next(40),
-                                                     stream.size() - at);
+        const std::size_t n =
+            std::min<std::size_t>(next(4) == 0 ? 1 + next(3000) : 1 + next(40), stream.size() - at);
         const ByteView piece = ByteView(stream).subspan(at, n);
         const auto expected = reference.feed(piece);
         ASSERT_EQ(decoder.feed(piece, t0), expected) << "piece at " << at;
