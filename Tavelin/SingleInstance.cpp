@@ -144,6 +144,9 @@ void SingleInstance::accept() {
             timer->stop();
             buffer->clear();
             socket->write(acknowledgement);
+            // Out now, not after the panel that the message asks for has been built: the
+            // later start waits for this answer.
+            socket->flush();
             socket->disconnectFromServer();
             qCInfo(lcShell, "hand-over received: show %d, %d URLs", message->show ? 1 : 0,
                    static_cast<int>(message->urls.size()));
