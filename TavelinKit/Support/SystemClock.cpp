@@ -15,7 +15,9 @@ SystemClock::~SystemClock() {
     timers_.clear();
     byEventTimer_.clear();
     for (auto& [id, entry] : pending) {
-        killTimer(entry.eventTimer);
+        if (entry.eventTimer != 0) {
+            killTimer(entry.eventTimer);
+        }
         if (entry.callback) {
             entry.callback(false);
         }
@@ -26,13 +28,12 @@ Clock::TimerID SystemClock::schedule(Duration delay, Callback callback) {
     const TimerID id = nextID_++;
     const auto ms = std::clamp<Duration::rep>(delay.count(), 0, std::numeric_limits<int>::max());
     const int eventTimer = startTimer(static_cast<int>(ms), Qt::PreciseTimer);
-    if (eventTimer == 0) {
-        // No event loop on this thread: nothing could ever fire, so say so at once.
-        callback(false);
-        return id;
-    }
+    // Without an event loop on this thread (the start failed, id 0) the callback waits
+    // until the clock goes, which wakes it with false.
     timers_.emplace(id, Entry{eventTimer, std::move(callback)});
-    byEventTimer_.emplace(eventTimer, id);
+    if (eventTimer != 0) {
+        byEventTimer_.emplace(eventTimer, id);
+    }
     return id;
 }
 
@@ -41,8 +42,10 @@ void SystemClock::cancel(TimerID id) {
     if (it == timers_.end()) {
         return;
     }
-    killTimer(it->second.eventTimer);
-    byEventTimer_.erase(it->second.eventTimer);
+    if (it->second.eventTimer != 0) {
+        killTimer(it->second.eventTimer);
+        byEventTimer_.erase(it->second.eventTimer);
+    }
     timers_.erase(it);
 }
 
