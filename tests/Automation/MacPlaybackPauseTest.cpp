@@ -150,10 +150,8 @@ TEST_F(MacPlaybackPauseTest, TheKeyIsNotPressedWithoutPermission) {
         const char* line;
     };
     const Case cases[] = {
-        {false, true,
-         "by name: []; key needed: true, key allowed: false, media key allowed: true"},
-        {true, false,
-         "by name: []; key needed: true, key allowed: true, media key allowed: false"},
+        {false, true, "by name: []; key needed: true, key allowed: false, media key allowed: true"},
+        {true, false, "by name: []; key needed: true, key allowed: true, media key allowed: false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -1061,15 +1061,16 @@ TEST_F(DeviceEventTest, EventLine) {
                                                   {5, Bytes(6, 0)},
                                                   {200, {}}}));
     client->apply(packet(CommandID::deviceEvent, {}));
-    EXPECT_EQ(logged(QStringLiteral("2b36")),
-              (QStringList{
-                  QStringLiteral("p5 computer state 09 connected true streaming true | p3 length 2"),
-                  QStringLiteral("p7 voice priority phone-1 | p9 audio priority device-2 flag 01 | "
-                                 "p7 voice priority computer-3 | "
-                                 "p5 phone-1 state 00 connected false streaming false | "
-                                 "p5 length 6 | p200 length 0"),
-                  QStringLiteral("(no parameters)"),
-              }));
+    EXPECT_EQ(
+        logged(QStringLiteral("2b36")),
+        (QStringList{
+            QStringLiteral("p5 computer state 09 connected true streaming true | p3 length 2"),
+            QStringLiteral("p7 voice priority phone-1 | p9 audio priority device-2 flag 01 | "
+                           "p7 voice priority computer-3 | "
+                           "p5 phone-1 state 00 connected false streaming false | "
+                           "p5 length 6 | p200 length 0"),
+            QStringLiteral("(no parameters)"),
+        }));
 }
 
 TEST_F(DeviceEventTest, EventLineComesBeforeTheStreamLine) {

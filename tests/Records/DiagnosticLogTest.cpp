@@ -78,8 +78,8 @@ TEST_F(DiagnosticLogTest, LineFormatAndSessions) {
         QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[session\] turned on · Tavelin )"
                        R"(\S+ · .+ · .+ · locale \S+$)"));
     EXPECT_TRUE(stamp.match(raw[0]).hasMatch()) << raw[0].toStdString();
-    EXPECT_EQ(lines().mid(1), (QStringList{"[session] media key allowed: true",
-                                           "[status] a -> b", "[log] turned off"}));
+    EXPECT_EQ(lines().mid(1), (QStringList{"[session] media key allowed: true", "[status] a -> b",
+                                           "[log] turned off"}));
     EXPECT_FALSE(store->boolValue(DiagnosticLog::defaultsKey, true));
 }
 
