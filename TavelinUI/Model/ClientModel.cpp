@@ -1,5 +1,6 @@
 #include "Model/ClientModel.h"
 
+#include "Shell/ShellLog.h"
 #include "Support/OptionalVariant.h"
 
 #include <QDateTime>
@@ -489,6 +490,12 @@ void ClientModel::setSoundPreference(int code) {
     }
 }
 
+void ClientModel::setSpatialAudio(int code) {
+    if (const auto value = fromCode<SpatialAudio>(code); client_ && value) {
+        client_->setSpatialAudio(*value);
+    }
+}
+
 namespace {
 
 std::optional<std::int8_t> actionCode(int code) {
@@ -694,7 +701,13 @@ bool ClientModel::offerSharedProfile(const QUrl& url) {
     if (!shared) {
         return false;
     }
-    // One question at a time: the link opened last is the one the user means.
+    // One question at a time, and the one on screen is what the user is answering: a link
+    // that comes in meanwhile (a page may open them in a loop) is not queued behind it.
+    if (isSharedProfilePromptOpen()) {
+        qCInfo(lcShell, "shared profile link dropped: a prompt is open already");
+        return true;
+    }
+    qCInfo(lcShell, "shared profile waits for the user's answer");
     pendingShared_ = std::move(shared);
     emit pendingSharedProfileChanged();
     return true;
@@ -705,13 +718,17 @@ bool ClientModel::acceptSharedProfile() {
         return false;
     }
     const EqualizerShare::SharedProfile shared = *std::exchange(pendingShared_, std::nullopt);
+    const bool added = client_ && client_->importSharedProfile(shared.name, shared.gains);
+    sharedProfileFailed_ = !added;
+    qCInfo(lcShell, "shared profile %s", added ? "added" : "could not be added");
     emit pendingSharedProfileChanged();
-    return client_ && client_->importSharedProfile(shared.name, shared.gains);
+    return added;
 }
 
 void ClientModel::dismissSharedProfile() {
-    if (pendingShared_) {
+    if (isSharedProfilePromptOpen()) {
         pendingShared_.reset();
+        sharedProfileFailed_ = false;
         emit pendingSharedProfileChanged();
     }
 }

@@ -76,6 +76,7 @@ class ClientModel : public QObject {
                    nextCustomEqualizerIDChanged)
     Q_PROPERTY(
         QVariant pendingSharedProfile READ pendingSharedProfile NOTIFY pendingSharedProfileChanged)
+    Q_PROPERTY(bool sharedProfileFailed READ sharedProfileFailed NOTIFY pendingSharedProfileChanged)
 
 public:
     /// Over no client (null): every value at its start (status "noDevice", nothing read) and
@@ -134,6 +135,12 @@ public:
     /// {name, gains} of the share link opened last that waits for the user's answer;
     /// undefined when none waits.
     QVariant pendingSharedProfile() const;
+    /// The user agreed to add a shared profile and the earbuds could not take it; the
+    /// prompt says so until `dismissSharedProfile`.
+    bool sharedProfileFailed() const { return sharedProfileFailed_; }
+    /// The shared-profile prompt is on screen: a profile waits for the answer, or the
+    /// prompt says that it could not be added.
+    bool isSharedProfilePromptOpen() const { return pendingShared_ || sharedProfileFailed_; }
 
     /// The code of one pinch slot (a `PinchKind` code, in a call or not); undefined when the
     /// earbuds have not reported it.
@@ -170,6 +177,8 @@ public:
     Q_INVOKABLE void setCaseOpeningTone(bool on);
     /// A `SoundPreference` code.
     Q_INVOKABLE void setSoundPreference(int code);
+    /// A `SpatialAudio` code.
+    Q_INVOKABLE void setSpatialAudio(int code);
 
     /// Gesture assignments: `side` is a `Side` code, `kind` a `PinchKind` code; the action
     /// codes are signed bytes (-1 is "nothing"), other numbers are ignored.
@@ -213,13 +222,17 @@ public:
     Q_INVOKABLE QString shareLink(const QString& name, const QList<int>& gains) const;
 
     /// A link opened from outside: when it is a share link, its profile waits in
-    /// `pendingSharedProfile` for the user's answer, replacing one that waited; true then.
-    /// Anything else is ignored.
+    /// `pendingSharedProfile` for the user's answer and true is returned. While the prompt
+    /// is open already, a further share link is dropped (with a log line), so that a page
+    /// opening link after link cannot pile questions up; true as well. Anything else is
+    /// ignored: false.
     bool offerSharedProfile(const QUrl& url);
     /// The user agreed: the waiting profile is saved as a new one. False when nothing
-    /// waited or the earbuds cannot take it (not connected, or five profiles already).
+    /// waited or the earbuds cannot take it (not connected, or five profiles already); in
+    /// the latter case `sharedProfileFailed` is set.
     Q_INVOKABLE bool acceptSharedProfile();
-    /// The user declined; the waiting profile is dropped.
+    /// The user declined or closed the prompt: the waiting profile, or the failure, is
+    /// dropped and the prompt is closed.
     Q_INVOKABLE void dismissSharedProfile();
 
     // ---- Hosts ----
@@ -348,6 +361,7 @@ private:
     std::array<QVariant, fieldCount> values_;
     /// The profile of the share link that waits for the user's answer.
     std::optional<EqualizerShare::SharedProfile> pendingShared_;
+    bool sharedProfileFailed_ = false;
 };
 
 } // namespace tavelin

@@ -97,6 +97,8 @@ MenuBarController::MenuBarController(FreeBudsClient& client, Clock& clock, Backe
     }
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             &MenuBarController::focusWindowChanged);
+    connect(clientModel_.get(), &ClientModel::pendingSharedProfileChanged, this,
+            &MenuBarController::sharedProfilePromptChanged);
 
     TrayItem& tray = *backends_.tray;
     connect(&tray, &TrayItem::clicked, this, &MenuBarController::trayClicked);
@@ -134,6 +136,8 @@ MenuBarController::~MenuBarController() {
     if (settings_) {
         QObject::disconnect(settings_.get(), nullptr, this, nullptr);
     }
+    QObject::disconnect(clientModel_.get(), nullptr, this, nullptr);
+    profilePrompt_.reset();
     settings_.reset();
     panel_.reset();
     engine_.reset();
@@ -166,6 +170,33 @@ QQuickWindow* MenuBarController::makeWindow(const QString& file, const QVariantM
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     return window;
+}
+
+// ---- Shared-profile prompt ----
+
+void MenuBarController::sharedProfilePromptChanged() {
+    if (!clientModel_->isSharedProfilePromptOpen()) {
+        if (profilePrompt_) {
+            profilePrompt_->hide();
+        }
+        return;
+    }
+    if (!profilePrompt_) {
+        profilePrompt_.reset(makeWindow(QStringLiteral("ProfileImportPromptWindow.qml"), {}));
+        if (!profilePrompt_) {
+            // Nothing could ask: the link is declined rather than left waiting unseen.
+            clientModel_->dismissSharedProfile();
+            return;
+        }
+    }
+    if (profilePrompt_->isVisible()) {
+        return;
+    }
+    // The question comes to the front, although no window of the program may be open.
+    profilePrompt_->show();
+    profilePrompt_->raise();
+    profilePrompt_->requestActivate();
+    qCInfo(lcShell, "shared profile prompt shown");
 }
 
 // ---- Tray item ----

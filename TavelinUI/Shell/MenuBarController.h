@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Client/FreeBudsClient.h"
+#include "Model/StatusLabel.h"
 #include "Settings/SettingsStore.h"
 #include "Shell/BatteryNotifier.h"
 #include "Shell/GlobalHotKey.h"
-#include "Model/StatusLabel.h"
 #include "Shell/TrayClick.h"
 #include "Shell/TrayItem.h"
 #ifndef Q_MOC_RUN
@@ -107,6 +107,8 @@ public:
     QQuickWindow* panelWindow() const { return panel_.get(); }
     /// None until the settings window is first shown.
     QQuickWindow* settingsWindow() const { return settings_.get(); }
+    /// The window that asks about a shared equalizer profile; none until the first link.
+    QQuickWindow* profilePromptWindow() const { return profilePrompt_.get(); }
     QQmlEngine& engine() const { return *engine_; }
     /// The client as the views see it.
     ClientModel& clientModel() const { return *clientModel_; }
@@ -131,6 +133,9 @@ private:
     void applyHotKey();
     void quickToggleNoiseControl();
     void settingChanged();
+    /// Shows the shared-profile prompt while the client model has something to ask, and
+    /// hides it after.
+    void sharedProfilePromptChanged();
     void focusWindowChanged(QWindow* window);
     void panelVisibilityChanged(bool visible);
     void reshapePanel(std::optional<QSize> size = std::nullopt);
@@ -151,6 +156,7 @@ private:
     // Declared after the engine, so they go before it.
     std::unique_ptr<QQuickWindow> panel_;
     std::unique_ptr<QQuickWindow> settings_;
+    std::unique_ptr<QQuickWindow> profilePrompt_;
 
     StatusLabel label_;
     bool labelShown_ = false;

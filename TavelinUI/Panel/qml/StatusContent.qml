@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import TavelinUI
 
 // What the panel shows for the connection state: the Bluetooth problem while nothing is
-// connected, a hint to pair, the "Connect" card, the waiting card, the card for earbuds
-// that do not answer, or every control while connected. Each state's items are made when
+// connected, a hint to pair, the "Connect" card with the button that brings the audio
+// here, the waiting card, the card for earbuds that do not answer, or every control while
+// connected. Each state's items are made when
 // the state is entered and dropped when it is left.
 Loader {
     id: panelStatus
@@ -76,6 +77,7 @@ Loader {
                     }
                 }
             }
+            BringAudioButton {}
         }
     }
 
@@ -153,8 +155,19 @@ Loader {
                 objectName: "noiseControl"
                 Layout.fillWidth: true
             }
+            SoundSection {
+                objectName: "soundSection"
+                Layout.fillWidth: true
+                visible: Client.spatialAudio !== undefined || Client.equalizer !== undefined
+            }
             TogglesCard {
                 objectName: "togglesCard"
+            }
+            // One host needs no choosing: the card shows from two on.
+            DevicesCard {
+                objectName: "devicesCard"
+                Layout.fillWidth: true
+                visible: Client.devices.length >= 2
             }
         }
     }
