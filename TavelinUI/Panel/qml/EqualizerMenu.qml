@@ -59,7 +59,8 @@ AbstractButton {
 
     onClicked: {
         rebuild()
-        menu.popup(pill, 0, pill.height + 4)
+        // Under the pill, its right edge on the pill's, as the pill sits at the row's end.
+        menu.popup(pill, pill.width - menu.implicitWidth, pill.height + 4)
     }
     // A list that changes while the menu is open is shown as it is now.
     onEntriesChanged: {
@@ -78,8 +79,8 @@ AbstractButton {
         for (let i = 0; i < entries.length; ++i) {
             const entry = entries[i]
             const item = entry.separator
-                ? separatorComponent.createObject(menu, { objectName: "menuDivider" })
-                : entryComponent.createObject(menu, {
+                ? separatorComponent.createObject(pill, { objectName: "menuDivider" })
+                : entryComponent.createObject(pill, {
                       objectName: (entry.custom ? "profileItem-" : "presetItem-") + entry.value,
                       value: entry.value, title: entry.title })
             menu.addItem(item)
