@@ -7,8 +7,9 @@
 
 #include <chrono>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 namespace tavelin {
 
@@ -32,6 +33,9 @@ public:
     /// How long a later start waits for the running copy to take its message, and how long
     /// the running copy waits for a whole message.
     static constexpr std::chrono::milliseconds handOverTimeout{5000};
+    /// How long the running copy waits before it accepts again after running out of file
+    /// descriptors (or another failure of the system's accept).
+    static constexpr std::chrono::milliseconds acceptRetry{500};
 
     /// At "tavelin.socket" in the user's runtime folder ($XDG_RUNTIME_DIR).
     explicit SingleInstance(QObject* parent = nullptr);
@@ -57,9 +61,19 @@ private:
     Claim handOver(QLocalSocket& socket, const HandOverMessage& message);
     bool listen();
     void accept();
+    /// Watches and accepts again after a pause that followed a failed accept.
+    void acceptAgain();
+    void serve(QLocalSocket* socket);
+    void stopListening();
 
     QString socketPath_;
-    QLocalServer* server_ = nullptr;
+    /// The listening socket, made here rather than by QLocalServer: on a failed accept
+    /// (no file descriptors left) QLocalServer closes it and removes its file, and the next
+    /// start would become a second running copy.
+    int listenFd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* retry_ = nullptr;
+    bool acceptFailing_ = false; // logged once per spell of failures
 };
 
 } // namespace tavelin

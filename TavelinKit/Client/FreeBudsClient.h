@@ -34,6 +34,7 @@
 #include "Link/ToggleState.h"
 #include "Link/WearState.h"
 #include "Records/BatteryHistory.h"
+#include "Records/UpdateChecker.h"
 #include "Records/UsageStats.h"
 #include "Settings/SettingsStore.h"
 #ifndef Q_MOC_RUN
@@ -81,6 +82,8 @@ public:
         std::shared_ptr<SettingsStore> settings;        // default: SettingsStore::standard()
         std::shared_ptr<BatteryHistory> batteryHistory; // default: the data folder, 200000 bytes
         std::shared_ptr<UsageStats> usageStats;         // default: loaded from the data folder
+        /// Default: a checker on the client's clock and settings with no way to the network.
+        std::shared_ptr<UpdateChecker> updates;
         /// Whether the process may press media keys (the Play/Pause key); default false.
         std::function<bool()> canControlPlayback;
         /// Turns the event loop for a while at shutdown; tests pass one that returns at once.
@@ -188,6 +191,7 @@ public:
     std::optional<QString> macIDOverride;
     BatteryHistory& batteryHistory() { return *batteryHistory_; }
     UsageStats& usageStats() { return *usageStats_; }
+    UpdateChecker& updates() { return *updates_; }
     /// Replaces the pause of the computer's media at the end of a sleep plan.
     std::function<QCoro::Task<>()> planPause;
     /// Asks the user once to let the program press media keys; nothing by default.
@@ -563,6 +567,7 @@ private:
 
     std::shared_ptr<BatteryHistory> batteryHistory_;
     std::shared_ptr<UsageStats> usageStats_;
+    std::shared_ptr<UpdateChecker> updates_;
     FitTestCollector fitCollector_;
     TaskSlot fitTestTask_;
     std::unique_ptr<FitTestTone> fitTone_;

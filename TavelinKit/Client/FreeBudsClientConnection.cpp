@@ -48,7 +48,7 @@ void FreeBudsClient::start() {
         return;
     }
     DiagnosticLog::startSession(QStringLiteral("app started"));
-    // The update checker's automatic checks start here once it exists.
+    updates_->startAutomaticChecks();
     tick();
     const auto g = guard();
     timer_ = std::make_unique<RepeatingTimer>(clock_, tickInterval, [this, g] {
@@ -235,7 +235,9 @@ void FreeBudsClient::openFailed(const TransportError& error) {
     isOpening_ = false;
     openStartedAt_.reset();
     const QString text = error.message();
-    qCWarning(lcClient, "open failed: %s", qPrintable(text));
+    // Part of the retry loop: on the diagnostic log and in the "client" category, not a
+    // warning on every attempt.
+    qCInfo(lcClient, "open failed: %s", qPrintable(text));
     DiagnosticLog::write(QStringLiteral("channel"),
                          [&] { return QStringLiteral("open failed: ") + text; });
     publish(lastError_, std::optional(text));
@@ -296,7 +298,7 @@ void FreeBudsClient::checkChannelIsAlive() {
     }
     tearDown();
     if (receivedSinceOpen_) {
-        qCWarning(lcClient, "the earbuds stopped answering; reopening the control channel");
+        qCInfo(lcClient, "the earbuds stopped answering; reopening the control channel");
         DiagnosticLog::write(QStringLiteral("channel"), [] {
             return QStringLiteral(
                 "the earbuds stopped answering for 8 s; reopening the control channel");
@@ -306,8 +308,7 @@ void FreeBudsClient::checkChannelIsAlive() {
         return;
     }
     ++silentAttempts_;
-    qCWarning(lcClient, "the earbuds do not answer the control channel (attempt %d)",
-              silentAttempts_);
+    qCInfo(lcClient, "the earbuds do not answer the control channel (attempt %d)", silentAttempts_);
     DiagnosticLog::write(QStringLiteral("channel"), [&] {
         return QStringLiteral("the earbuds do not answer the control channel (attempt %1)")
             .arg(silentAttempts_);
@@ -320,7 +321,7 @@ void FreeBudsClient::abandonOpenThatNeverAnswers() {
     if (!isOpening_ || !openStartedAt_ || now() - *openStartedAt_ <= openTimeLimit) {
         return;
     }
-    qCWarning(lcClient, "the control channel did not open in %d s; trying again", 12);
+    qCInfo(lcClient, "the control channel did not open in %d s; trying again", 12);
     DiagnosticLog::write(QStringLiteral("channel"), [] {
         return QStringLiteral(
             "the control channel did not open within 12 s; closed it and will try again");
@@ -419,9 +420,28 @@ void FreeBudsClient::connectToMac() {
     if (!address || !bluetooth_.link) {
         return;
     }
-    if (const auto link = bluetooth_.link(*address); link && link->connect) {
-        link->connect();
+    const auto link = bluetooth_.link(*address);
+    if (!link) {
+        return;
     }
+    if (!link->connectReporting) {
+        if (link->connect) {
+            link->connect();
+        }
+        return;
+    }
+    // A new attempt: the message of the last failure stays only until now.
+    publish(lastError_, std::optional<QString>());
+    const auto g = guard();
+    link->connectReporting([this, g](std::optional<QString> refusal) {
+        if (gone(g) || !refusal) {
+            return;
+        }
+        // The panel shows why until the next attempt.
+        qCInfo(lcClient, "connect failed: %s", qPrintable(*refusal));
+        publish(lastError_,
+                std::optional(QStringLiteral("Could not connect the earbuds: ") + *refusal));
+    });
 }
 
 void FreeBudsClient::retryNow() {

@@ -167,6 +167,27 @@ QCoro::Task<> FreeBudsClient::runChange(HuaweiPacket write, bool awaitAck, Huawe
         }
     }
 
+    if (failure && failure->is(ClientError::busy)) {
+        // Other requests held the read the whole time; the value to put back was taken
+        // before them and may be older than what they brought. Ask the earbuds instead.
+        DiagnosticLog::write(QStringLiteral("change"), [] {
+            return QStringLiteral("read-back busy: asking the earbuds again");
+        });
+        const RequestResult again = co_await request(thenRead, requestTimeout);
+        if (gone(g)) {
+            co_return;
+        }
+        if (again.ok()) {
+            failure.reset(); // the answer is applied: the earbuds' own value is shown
+        } else if (again.error().is(ClientError::busy)) {
+            // Still taken: the reads that hold it bring the earbuds' value; nothing of ours
+            // is more recent, so nothing is put back.
+            co_return;
+        } else {
+            failure = again.error();
+        }
+    }
+
     if (failure) {
         DiagnosticLog::write(QStringLiteral("change"), [&] {
             return QStringLiteral("not confirmed: ") + failure->description();

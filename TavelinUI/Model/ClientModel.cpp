@@ -210,7 +210,7 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
         return gadgetList(s.customEqualizers());
     case Field::wear:
         return QVariant::fromValue(s.wear());
-    case Field::canControlMacPlayback:
+    case Field::canControlComputerPlayback:
         return s.canControlMacPlayback();
     case Field::caseTone:
         return optionalVariant(s.caseTone());
@@ -281,14 +281,23 @@ void ClientModel::setForEngine(QQmlEngine* engine, ClientModel* model) {
 void ClientModel::setClient(FreeBudsClient* client) {
     disconnect(changedConnection_);
     disconnect(destroyedConnection_);
+    disconnect(updatesConnection_);
     client_ = client;
     if (client != nullptr) {
+        updatesConnection_ =
+            connect(&client->updates(), &UpdateChecker::changed, this, &ClientModel::reloadUpdates);
         changedConnection_ = connect(client, &FreeBudsClient::changed, this, &ClientModel::reload);
         // Going away counts as a change back to the start values.
-        destroyedConnection_ =
-            connect(client, &QObject::destroyed, this, &ClientModel::reload, Qt::QueuedConnection);
+        destroyedConnection_ = connect(
+            client, &QObject::destroyed, this,
+            [this] {
+                reload();
+                reloadUpdates();
+            },
+            Qt::QueuedConnection);
     }
     reload();
+    reloadUpdates();
 }
 
 QVariant ClientModel::read(Field field) const {
@@ -324,7 +333,7 @@ void ClientModel::reload() {
         &ClientModel::earbudVolumeChanged,
         &ClientModel::customEqualizersChanged,
         &ClientModel::wearChanged,
-        &ClientModel::canControlMacPlaybackChanged,
+        &ClientModel::canControlComputerPlaybackChanged,
         &ClientModel::caseToneChanged,
         &ClientModel::caseToneChangeableChanged,
         &ClientModel::caseOpeningToneChanged,
@@ -372,7 +381,7 @@ void ClientModel::start() {
     }
 }
 
-void ClientModel::connectToMac() {
+void ClientModel::connectToComputer() {
     if (client_) {
         client_->connectToMac();
     }
@@ -617,12 +626,6 @@ bool ClientModel::openBluetoothSettings() {
     }
     const std::optional<BluetoothSettingsProgram> program = findBluetoothSettings();
     return program && startBluetoothSettings(*program);
-}
-
-void ClientModel::repairPlaybackAccess() {
-    if (repairPlaybackAccessAction) {
-        repairPlaybackAccessAction();
-    }
 }
 
 } // namespace tavelin

@@ -5,6 +5,7 @@
 #include "Settings/SettingsStore.h"
 #include "Shell/BatteryNotifier.h"
 #include "Shell/GlobalHotKey.h"
+#include "Shell/PanelPlacement.h"
 #include "Shell/TrayClick.h"
 #include "Shell/TrayItem.h"
 #ifndef Q_MOC_RUN
@@ -128,6 +129,7 @@ private slots:
 
 private:
     void updateLabel();
+    void paintTrayIcon();
     void applyPanelChrome();
     void applySettingsChrome();
     void applyHotKey();
@@ -137,6 +139,7 @@ private:
     /// hides it after.
     void sharedProfilePromptChanged();
     void focusWindowChanged(QWindow* window);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void panelVisibilityChanged(bool visible);
     void reshapePanel(std::optional<QSize> size = std::nullopt);
     void setPanelFramed(bool framed);
@@ -162,6 +165,9 @@ private:
     bool labelShown_ = false;
     bool framed_ = false;
     bool panelHadFocus_ = false;
+    /// The tray's edge when the panel was last placed; its content's size changes keep the
+    /// panel's side facing it in place.
+    PanelPlacement::Edge panelEdge_ = PanelPlacement::Edge::top;
     std::optional<bool> panelIsGlass_;
     std::optional<bool> settingsIsGlass_;
     std::optional<QString> appliedHotKeyText_;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -174,6 +175,36 @@ TEST_F(MenuBarControllerTest, TheTrayItemFollowsTheClientAndTheSettings) {
 
     earbuds.client->setANCMode(ANCMode::awareness);
     EXPECT_EQ(controller->label().symbol, QStringLiteral("ear.badge.waveform"));
+}
+
+// A single-colour icon in the desktop's text colour, drawn again when the desktop switches
+// between light and dark.
+TEST_F(MenuBarControllerTest, TheTrayIconTakesTheDesktopsInk) {
+    make();
+    const auto inkOf = [this] {
+        const QImage image = tray->icon.pixmap(QSize(22, 22)).toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 255) {
+                    return c.rgb();
+                }
+            }
+        }
+        return QRgb{0};
+    };
+    EXPECT_TRUE(tray->icon.isMask());
+    const QPalette saved = QGuiApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    const int icons = tray->iconChanges;
+    QGuiApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_GT(tray->iconChanges, icons);
+    EXPECT_EQ(inkOf(), QColor(0xee, 0xee, 0xee).rgb());
+    QGuiApplication::setPalette(saved);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inkOf(), saved.color(QPalette::Active, QPalette::WindowText).rgb());
 }
 
 TEST_F(MenuBarControllerTest, TheNotifierSeesEveryBatteryReading) {

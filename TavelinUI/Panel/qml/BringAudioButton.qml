@@ -23,13 +23,11 @@ QuietButton {
             id: content
             anchors.centerIn: parent
             spacing: 6
-            BusyIndicator {
+            Spinner {
                 objectName: "bringAudioSpinner"
                 visible: button.bringing
-                running: button.bringing
-                implicitWidth: 14
-                implicitHeight: 14
-                padding: 0
+                size: TextStyles.px(14)
+                color: button.foreground
             }
             PlainText {
                 text: button.text

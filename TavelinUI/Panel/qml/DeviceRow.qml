@@ -128,6 +128,12 @@ Item {
                 radius: 11
                 capsule: true
             }
+            FocusRing {
+                target: iconButton
+                controlRadius: 13
+            }
+            Keys.onReturnPressed: (event) => { iconButton.clicked(); event.accepted = true }
+            Keys.onEnterPressed: (event) => { iconButton.clicked(); event.accepted = true }
             onClicked: row.toggleConnection()
 
             ToolTip.text: row.connectText

@@ -57,6 +57,13 @@ AbstractButton {
         capsule: true
     }
 
+    FocusRing {
+        target: pill
+        controlRadius: 14
+    }
+    Keys.onReturnPressed: (event) => { pill.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { pill.clicked(); event.accepted = true }
+
     onClicked: {
         rebuild()
         // Under the pill, its right edge on the pill's, as the pill sits at the row's end.
