@@ -283,7 +283,6 @@ public:
     Q_INVOKABLE void downloadUpdate();
     Q_INVOKABLE void installUpdate();
 
-
 signals:
     void statusChanged();
     void deviceNameChanged();

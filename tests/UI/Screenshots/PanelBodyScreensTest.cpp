@@ -1,6 +1,8 @@
 #include "Link/BluetoothAccess.h"
 #include "Link/CommandID.h"
 #include "PanelHarness.h"
+#include "Records/UpdateChecker.h"
+#include "support/FakeUpdateServer.h"
 
 #include <QDir>
 
@@ -191,6 +193,26 @@ void twoProfiles(PanelHarness& p) {
     state.equalizer = 100;
 }
 
+/// A checker that finds version 2.0.0 on a fake server when the client starts.
+void newerVersion(PanelHarness& p) {
+    auto server = std::make_shared<FakeUpdateServer>(p.earbuds.clock);
+    server->serve(QStringLiteral("/latest.json"),
+                  R"({"version":"2.0.0","url":"https://updates.example.org/u.tar.gz",
+                      "sha256":"00"})");
+    UpdateChecker::Services services;
+    services.clock = &p.earbuds.clock;
+    services.settings = p.earbuds.settings;
+    services.fetcher = server->fetcher();
+    // The server lives as long as the checker that asks it.
+    services.fetcher.fetch = [server, fetch = services.fetcher.fetch](auto... arguments) {
+        return fetch(arguments...);
+    };
+    services.config.host = QStringLiteral("updates.example.org");
+    services.currentVersion = [] { return QStringLiteral("1.0.0"); };
+    services.installBlocker = [] { return std::optional<InstallBlocker>(); };
+    p.earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
+}
+
 /// The shared-profile prompt over the client, instead of the panel body.
 void showPrompt(PanelHarness& p, AppTheme theme) {
     p.qml = std::make_unique<QmlHarness>(&p.client());
@@ -247,6 +269,14 @@ const std::vector<SectionScene> sectionScenes{
          p.client().refreshDevices();
          p.client().bringAudioToThisComputer();
          p.advance(30s);
+     },
+     {}},
+    {"updateNotice",
+     [](PanelHarness& p) {
+         newerVersion(p);
+         p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
+         p.make().start();
+         p.advance(2s);
      },
      {}},
     {"profilePrompt", [](PanelHarness& p) { p.connected(); }, showPrompt},
