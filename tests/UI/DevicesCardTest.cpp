@@ -277,3 +277,23 @@ TEST(BringAudio, GivingUpShowsTheClientsMessageAndFreesTheButton) {
     EXPECT_TRUE(p.item("bringAudioButton", card)->isEnabled());
     EXPECT_FALSE(p.shown("bringAudioSpinner", card));
 }
+
+TEST(BringAudio, EarbudsThatNeverComeShowTheWaitAndThenTheMessageInTheDisconnectedPanel) {
+    PanelHarness p;
+    p.earbuds.bluetooth.setConnectConnects(false);
+    start(p, threeHosts(), false);
+    ASSERT_EQ(p.client().status(), FreeBudsClient::Status::disconnected);
+    p.show();
+    p.click("bringAudioButton");
+    p.advance(1s);
+    ASSERT_EQ(p.client().status(), FreeBudsClient::Status::disconnected);
+    EXPECT_TRUE(p.shown("bringAudioSpinner"));
+    EXPECT_FALSE(p.item("bringAudioButton")->isEnabled());
+
+    p.advance(25s);
+    EXPECT_FALSE(p.client().bringingAudio());
+    EXPECT_EQ(p.text("connectError"), gaveUp);
+    EXPECT_TRUE(p.shown("connectError"));
+    EXPECT_TRUE(p.item("bringAudioButton")->isEnabled());
+    EXPECT_FALSE(p.shown("bringAudioSpinner"));
+}
