@@ -54,6 +54,14 @@ QQuickItem* row(PanelHarness& p, const QString& id) {
     return p.item(QStringLiteral("row"), p.item(QStringLiteral("host-") + id));
 }
 
+/// The symbol on the row's round connect control.
+QString connectSymbol(PanelHarness& p, QQuickItem* row) {
+    auto* content = p.item("connectIcon", row)->property("contentItem").value<QQuickItem*>();
+    return content != nullptr && !content->childItems().isEmpty()
+               ? content->childItems().first()->property("name").toString()
+               : QString();
+}
+
 const ConnectedDevice& onEarbuds(PanelHarness& p, const QString& id) {
     for (const ConnectedDevice& d : p.earbuds.earbuds.state().devices) {
         if (d.id == id) {
@@ -102,13 +110,13 @@ TEST(DevicesCard, ListsEveryHostWithItsStateAndControls) {
         SCOPED_TRACE(r.id.toStdString());
         QQuickItem* shown = row(p, r.id);
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(p.text("hostName", shown), r.name);
-        EXPECT_EQ(p.text("hostState", shown), r.state);
-        EXPECT_EQ(p.item("kindBadge", shown)->property("systemName").toString(), r.symbol);
-        EXPECT_EQ(p.shown("audioPriority", shown), r.priorityIcons);
-        EXPECT_EQ(p.shown("voicePriority", shown), r.priorityIcons);
-        EXPECT_EQ(p.item("connectSymbol", shown)->property("name").toString(), r.connectSymbol);
-        EXPECT_EQ(shown->property("connectText").toString(), r.connectText);
+        EXPECT_EQ(p.text("deviceName", shown), r.name);
+        EXPECT_EQ(p.text("deviceState", shown), r.state);
+        EXPECT_EQ(p.item("deviceSymbol", shown)->property("systemName").toString(), r.symbol);
+        EXPECT_EQ(p.shown("audioPriorityIcon", shown), r.priorityIcons);
+        EXPECT_EQ(p.shown("voicePriorityIcon", shown), r.priorityIcons);
+        EXPECT_EQ(connectSymbol(p, shown), r.connectSymbol);
+        EXPECT_EQ(shown->property("controlText").toString(), r.connectText);
         EXPECT_FALSE(p.shown("connectButton", shown)) << "the panel uses the icon button";
         EXPECT_EQ(p.shown("divider", p.item(QStringLiteral("host-") + r.id)), r.divider);
     }
@@ -142,9 +150,9 @@ TEST(DevicesCard, ConnectAndDisconnectFollowTheRowsHost) {
         EXPECT_FALSE(p.earbuds.earbuds.received(CommandID::deviceStep).empty());
         EXPECT_EQ(onEarbuds(p, c.id).isConnected, c.connectedAfter);
         // The list read after the steps redraws the row.
-        EXPECT_EQ(p.text("hostState", row(p, c.id)),
+        EXPECT_EQ(p.text("deviceState", row(p, c.id)),
                   c.connectedAfter ? QStringLiteral("Connected") : QStringLiteral("Not connected"));
-        EXPECT_EQ(p.shown("audioPriority", row(p, c.id)), c.connectedAfter);
+        EXPECT_EQ(p.shown("audioPriorityIcon", row(p, c.id)), c.connectedAfter);
     }
 }
 
@@ -154,29 +162,29 @@ TEST(DevicesCard, PriorityIconsShowAndChangeTheHostsPriorities) {
     p.show();
     QQuickItem* phone = row(p, phoneID);
     QQuickItem* computer = row(p, computerID);
-    EXPECT_TRUE(p.item("audioPriority", phone)->property("isOn").toBool());
-    EXPECT_FALSE(p.item("voicePriority", phone)->isEnabled()) << "voice follows all audio";
-    EXPECT_FALSE(p.item("audioPriority", computer)->property("isOn").toBool());
-    EXPECT_TRUE(p.item("voicePriority", computer)->isEnabled());
+    EXPECT_TRUE(p.item("audioPriorityIcon", phone)->property("isOn").toBool());
+    EXPECT_FALSE(p.item("voicePriorityIcon", phone)->isEnabled()) << "voice follows all audio";
+    EXPECT_FALSE(p.item("audioPriorityIcon", computer)->property("isOn").toBool());
+    EXPECT_TRUE(p.item("voicePriorityIcon", computer)->isEnabled());
 
     // All audio to this computer: shown at once on both rows, then the earbuds agree.
-    p.click("audioPriority", computer);
+    p.click("audioPriorityIcon", computer);
     computer = row(p, computerID);
     phone = row(p, phoneID);
-    EXPECT_TRUE(p.item("audioPriority", computer)->property("isOn").toBool());
-    EXPECT_FALSE(p.item("audioPriority", phone)->property("isOn").toBool());
-    EXPECT_FALSE(p.item("voicePriority", computer)->isEnabled());
-    EXPECT_TRUE(p.item("voicePriority", phone)->isEnabled());
+    EXPECT_TRUE(p.item("audioPriorityIcon", computer)->property("isOn").toBool());
+    EXPECT_FALSE(p.item("audioPriorityIcon", phone)->property("isOn").toBool());
+    EXPECT_FALSE(p.item("voicePriorityIcon", computer)->isEnabled());
+    EXPECT_TRUE(p.item("voicePriorityIcon", phone)->isEnabled());
     p.advance(2s);
     EXPECT_TRUE(onEarbuds(p, computerID).audioPriority);
     EXPECT_FALSE(onEarbuds(p, phoneID).audioPriority);
 
     // A press on an icon that is on turns it off; voice goes to the phone.
-    p.click("audioPriority", row(p, computerID));
+    p.click("audioPriorityIcon", row(p, computerID));
     p.advance(2s);
     EXPECT_FALSE(onEarbuds(p, computerID).audioPriority);
-    p.click("voicePriority", row(p, phoneID));
-    EXPECT_TRUE(p.item("voicePriority", row(p, phoneID))->property("isOn").toBool());
+    p.click("voicePriorityIcon", row(p, phoneID));
+    EXPECT_TRUE(p.item("voicePriorityIcon", row(p, phoneID))->property("isOn").toBool());
     p.advance(2s);
     EXPECT_TRUE(onEarbuds(p, phoneID).voicePriority);
 }
@@ -218,8 +226,8 @@ TEST(DevicesCard, TextFormOfTheRow) {
         EXPECT_EQ(p.text("connectButton", r), c.text);
         EXPECT_EQ(p.item("connectButton", r)->property("accent").toBool(), c.accent);
         EXPECT_FALSE(p.shown("connectIcon", r));
-        EXPECT_FALSE(p.shown("audioPriority", r));
-        EXPECT_FALSE(p.shown("voicePriority", r));
+        EXPECT_FALSE(p.shown("audioPriorityIcon", r));
+        EXPECT_FALSE(p.shown("voicePriorityIcon", r));
     }
     p.click("connectButton", p.item(QStringLiteral("host-") + laptopID));
     p.advance(2s);
@@ -255,7 +263,7 @@ TEST(BringAudio, FromTheDisconnectedPanelWaitsThenGivesThisComputerTheAudio) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_FALSE(p.shown("bringAudioSpinner", button));
-    EXPECT_TRUE(p.item("audioPriority", row(p, computerID))->property("isOn").toBool());
+    EXPECT_TRUE(p.item("audioPriorityIcon", row(p, computerID))->property("isOn").toBool());
 }
 
 TEST(BringAudio, GivingUpShowsTheClientsMessageAndFreesTheButton) {
