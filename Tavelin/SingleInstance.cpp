@@ -67,20 +67,28 @@ QString SingleInstance::defaultSocketPath() {
 }
 
 SingleInstance::Claim SingleInstance::claim(const HandOverMessage& message) {
+    const Claim claim = probe(message);
+    if (claim != Claim::primary) {
+        return claim;
+    }
+    return listen() ? Claim::primary : Claim::unavailable;
+}
+
+SingleInstance::Claim SingleInstance::probe(const HandOverMessage& message) {
     if (socketPath_.isEmpty()) {
         qCWarning(lcShell, "no private runtime folder: running without the single-instance check");
         return Claim::unavailable;
     }
     // Two starts at the same moment must not both find no server and take the socket from
     // each other: the check and the listen happen under a lock.
-    QLockFile lock(socketPath_ + QStringLiteral(".lock"));
-    const bool locked = lock.tryLock(milliseconds(handOverTimeout));
+    auto lock = std::make_unique<QLockFile>(socketPath_ + QStringLiteral(".lock"));
+    const bool locked = lock->tryLock(milliseconds(handOverTimeout));
 
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (socket.waitForConnected(milliseconds(handOverTimeout))) {
         if (locked) {
-            lock.unlock();
+            lock->unlock();
         }
         return handOver(socket, message);
     }
@@ -95,7 +103,10 @@ SingleInstance::Claim SingleInstance::claim(const HandOverMessage& message) {
         qCInfo(lcShell, "removing a stale instance socket");
         QLocalServer::removeServer(socketPath_);
     }
-    return listen() ? Claim::primary : Claim::unavailable;
+    if (locked) {
+        lock_ = std::move(lock);
+    }
+    return Claim::primary;
 }
 
 SingleInstance::Claim SingleInstance::handOver(QLocalSocket& socket,
@@ -119,6 +130,8 @@ SingleInstance::Claim SingleInstance::handOver(QLocalSocket& socket,
 }
 
 bool SingleInstance::listen() {
+    // A later start that waited on the lock finds the server once the lock goes.
+    const std::unique_ptr<QLockFile> lock = std::move(lock_);
     const QByteArray path = QFile::encodeName(socketPath_);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -216,6 +229,9 @@ void SingleInstance::serve(QLocalSocket* socket) {
         timer->stop();
         buffer->clear();
         socket->write(acknowledgement);
+        // Out now, not after the panel that the message asks for has been built: the
+        // later start waits for this answer.
+        socket->flush();
         socket->disconnectFromServer();
         qCInfo(lcShell, "hand-over received: show %d, %d URLs", message->show ? 1 : 0,
                static_cast<int>(message->urls.size()));

@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 class QLocalSocket;
+class QLockFile;
 class QSocketNotifier;
 class QTimer;
 
@@ -51,6 +53,13 @@ public:
     /// copy listens on never is.
     Claim claim(const HandOverMessage& message);
 
+    /// `claim` in two steps, so the check can run before the application object (and its
+    /// display connection) exists: a start that hands over then costs no more than the
+    /// socket. `probe` hands over, or answers `primary` and keeps the others waiting until
+    /// `listen`, which needs the application object.
+    Claim probe(const HandOverMessage& message);
+    bool listen();
+
     QString socketPath() const { return socketPath_; }
 
 signals:
@@ -59,7 +68,6 @@ signals:
 
 private:
     Claim handOver(QLocalSocket& socket, const HandOverMessage& message);
-    bool listen();
     void accept();
     /// Watches and accepts again after a pause that followed a failed accept.
     void acceptAgain();
@@ -74,6 +82,8 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     QTimer* retry_ = nullptr;
     bool acceptFailing_ = false; // logged once per spell of failures
+    // Held from the check until this copy listens.
+    std::unique_ptr<QLockFile> lock_;
 };
 
 } // namespace tavelin

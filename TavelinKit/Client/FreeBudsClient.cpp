@@ -133,10 +133,10 @@ void FreeBudsClient::noteConnectionTimes(Status from, Status to) {
 }
 
 void FreeBudsClient::logPacket(const char* direction, const HuaweiPacket& packet) {
-    if (!lcClient().isInfoEnabled()) {
+    if (!lcClient().isDebugEnabled()) {
         return;
     }
-    qCInfo(lcClient, "%s command %04x", direction, unsigned{packet.command});
+    qCDebug(lcClient, "%s command %04x", direction, unsigned{packet.command});
 }
 
 } // namespace tavelin

@@ -391,12 +391,17 @@ private:
         /// For a read whose id is shared by several features or pinch slots: the request, so
         /// that an answer about another one is not taken as its answer.
         std::optional<HuaweiPacket> read;
+        /// The time-out's callback, cancelled when the request ends another way.
+        std::optional<Clock::TimerID> timeout;
     };
 
     template <typename T> void publish(T& field, T value) {
         field = std::move(value);
+        updateWearTimer();
         emit changed();
     }
+    /// Arms the wear poll's timer while the poll has work, and stops it otherwise.
+    void updateWearTimer();
     void setStatus(Status status);
     void noteConnectionTimes(Status from, Status to);
     Clock::WallTime stampNow() const { return clock_.wallNow(); }
@@ -419,6 +424,7 @@ private:
     void resetDeviceState();
     void stopFindSoundLeftOver();
     void failAllPending();
+    void cancelTimeout(Waiting& entry);
 
     // Requests
     QCoro::Task<> runChange(HuaweiPacket write, bool awaitAck, HuaweiPacket thenRead, Revert revert,

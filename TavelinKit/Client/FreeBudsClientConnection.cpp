@@ -7,8 +7,8 @@
 #include "Records/LogFormat.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 namespace tavelin {
 
@@ -56,6 +56,22 @@ void FreeBudsClient::start() {
             tick();
         }
     });
+    updateWearTimer();
+}
+
+void FreeBudsClient::updateWearTimer() {
+    // The poll only has work while connected earbuds pause on removal. Without a timer in
+    // the other states an idle program does not wake up every 0.8 s for nothing.
+    const bool wanted = timer_ && !destroying_ && status_ == Status::connected &&
+                        autoPause_ == true && transport_ != nullptr;
+    if (wanted == (wearTimer_ != nullptr)) {
+        return;
+    }
+    if (!wanted) {
+        wearTimer_.reset();
+        return;
+    }
+    const auto g = guard();
     wearTimer_ = std::make_unique<RepeatingTimer>(clock_, wearPollInterval, [this, g] {
         if (!gone(g)) {
             pollWear();
@@ -143,8 +159,11 @@ std::optional<QString> FreeBudsClient::resolveAddress(bool force) {
     const auto t = now();
     const bool stale =
         !pairedCacheDate_ || t - *pairedCacheDate_ >= pairedListAge || *pairedCacheDate_ > t;
-    const bool relist = force || stale || (selected && !hasAddress(*selected)) ||
-                        (!selected && pairedCache_.empty());
+    // An empty list is re-read on the 10-s cadence like any other: with no earbuds paired
+    // the tick would otherwise ask for it every 2 s. A selected device missing from a list
+    // that has others is still looked for on every call.
+    const bool relist =
+        force || stale || (selected && !pairedCache_.empty() && !hasAddress(*selected));
     if (relist) {
         pairedCache_ =
             bluetooth_.pairedDevices ? bluetooth_.pairedDevices() : std::vector<PairedDevice>{};
@@ -353,6 +372,7 @@ void FreeBudsClient::tearDown() {
     isOpening_ = false;
     openStartedAt_.reset();
     decoder_.reset();
+    updateWearTimer();
     wearKnownSinceOpen_ = false;
     // An interrupted equalizer preview is put back by the next read round; what waits to
     // be previewed is dropped.
@@ -474,11 +494,10 @@ void FreeBudsClient::drainRealEventLoop(Clock::Duration duration) {
     if (!QCoreApplication::instance()) {
         return;
     }
+    // The loop sleeps until events come or the time is up; it does not spin.
     QEventLoop loop;
-    QDeadlineTimer deadline(duration.count());
-    while (!deadline.hasExpired()) {
-        loop.processEvents(QEventLoop::AllEvents, 50);
-    }
+    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace tavelin

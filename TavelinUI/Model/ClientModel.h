@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 class QQmlEngine;
 class QJSEngine;
@@ -89,6 +90,7 @@ public:
     /// every operation ignored, until `setClient`. There is no default constructor, so QML
     /// makes the singleton through `create`.
     explicit ClientModel(FreeBudsClient* client, QObject* parent = nullptr);
+    ~ClientModel() override;
 
     /// The model the views of this engine read (see ViewEngine::prepare); an empty one when
     /// none was set.
@@ -376,6 +378,9 @@ private:
                                                   const QList<int>& gains);
     /// Re-reads the update checker's state and signals when anything changed.
     void reloadUpdates();
+    /// Whether a field that is costly to build is the same in the client as when it was
+    /// last built; remembers the client's value when it is not.
+    bool sourceUnchanged(Field field);
 
     QPointer<FreeBudsClient> client_;
     QMetaObject::Connection changedConnection_;
@@ -389,6 +394,8 @@ private:
     QVariant releaseNotes_;
     QString currentVersion_;
     QVariantMap knownFirmware_;
+    struct SourceCache;
+    std::unique_ptr<SourceCache> sources_;
 };
 
 } // namespace tavelin

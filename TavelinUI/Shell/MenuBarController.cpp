@@ -78,30 +78,12 @@ MenuBarController::MenuBarController(FreeBudsClient& client, Clock& clock, Backe
         options_.pointer = [] { return QCursor::pos(); };
     }
 
+    // The models are small and links from outside reach them at once; the views, their
+    // engine and the panel's window are made when the panel or the settings window is first
+    // opened: the tray item does not wait for them, and a program whose panel is never
+    // opened does not carry them.
     settingsModel_ = std::make_unique<SettingsModel>(store_);
     clientModel_ = std::make_unique<ClientModel>(&client_);
-    engine_ = std::make_unique<QQmlEngine>();
-    ViewEngine::prepare(*engine_, clientModel_.get(), settingsModel_.get());
-    // A view that quits through Qt.quit() takes the same road as the panel's Quit.
-    connect(engine_.get(), &QQmlEngine::quit, this, &MenuBarController::quitRequested);
-
-    panel_.reset(makeWindow(QStringLiteral("PanelWindow.qml"),
-                            {{QStringLiteral("contentSource"), options_.panelContent}}));
-    if (panel_) {
-        connect(panel_.get(), SIGNAL(escapePressed()), this, SLOT(panelEscape()));
-        connect(panel_.get(), SIGNAL(closeRequested()), this, SLOT(panelClose()));
-        connect(panel_.get(), SIGNAL(settingsRequested(QString)), this,
-                SLOT(panelWantsSettings(QString)));
-        connect(panel_.get(), SIGNAL(quitRequested()), this, SLOT(windowQuit()));
-        connect(panel_.get(), SIGNAL(contentSizeChanged()), this, SLOT(panelContentResized()));
-        connect(panel_.get(), &QWindow::visibleChanged, this,
-                &MenuBarController::panelVisibilityChanged);
-        connect(panel_.get(), &QWindow::widthChanged, this, [this] { reshapePanel(); });
-        connect(panel_.get(), &QWindow::heightChanged, this, [this] { reshapePanel(); });
-        panel_->installEventFilter(this);
-        setPanelFramed(!backends_.tray->isAvailable());
-        applyPanelChrome();
-    }
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             &MenuBarController::focusWindowChanged);
     connect(clientModel_.get(), &ClientModel::pendingSharedProfileChanged, this,
@@ -164,6 +146,41 @@ bool MenuBarController::isGlassTheme(const SettingsStore& settings) {
     return settings.stringValue(themeKey) == QStringLiteral("glass");
 }
 
+void MenuBarController::ensureEngine() {
+    if (engine_) {
+        return;
+    }
+    engine_ = std::make_unique<QQmlEngine>();
+    ViewEngine::prepare(*engine_, clientModel_.get(), settingsModel_.get());
+    // A view that quits through Qt.quit() takes the same road as the panel's Quit.
+    connect(engine_.get(), &QQmlEngine::quit, this, &MenuBarController::quitRequested);
+}
+
+bool MenuBarController::ensurePanel() {
+    if (panel_) {
+        return true;
+    }
+    ensureEngine();
+    panel_.reset(makeWindow(QStringLiteral("PanelWindow.qml"),
+                            {{QStringLiteral("contentSource"), options_.panelContent}}));
+    if (panel_) {
+        connect(panel_.get(), SIGNAL(escapePressed()), this, SLOT(panelEscape()));
+        connect(panel_.get(), SIGNAL(closeRequested()), this, SLOT(panelClose()));
+        connect(panel_.get(), SIGNAL(settingsRequested(QString)), this,
+                SLOT(panelWantsSettings(QString)));
+        connect(panel_.get(), SIGNAL(quitRequested()), this, SLOT(windowQuit()));
+        connect(panel_.get(), SIGNAL(contentSizeChanged()), this, SLOT(panelContentResized()));
+        connect(panel_.get(), &QWindow::visibleChanged, this,
+                &MenuBarController::panelVisibilityChanged);
+        connect(panel_.get(), &QWindow::widthChanged, this, [this] { reshapePanel(); });
+        connect(panel_.get(), &QWindow::heightChanged, this, [this] { reshapePanel(); });
+        panel_->installEventFilter(this);
+        setPanelFramed(!backends_.tray->isAvailable());
+        applyPanelChrome();
+    }
+    return panel_ != nullptr;
+}
+
 QQuickWindow* MenuBarController::makeWindow(const QString& file, const QVariantMap& properties) {
     QQmlComponent component(engine_.get(), QUrl(qmlRoot + file));
     if (component.isError()) {
@@ -191,6 +208,7 @@ void MenuBarController::sharedProfilePromptChanged() {
         return;
     }
     if (!profilePrompt_) {
+        ensureEngine();
         profilePrompt_.reset(makeWindow(QStringLiteral("ProfileImportPromptWindow.qml"), {}));
         if (!profilePrompt_) {
             // Nothing could ask: the link is declined rather than left waiting unseen.
@@ -298,7 +316,7 @@ void MenuBarController::setPanelFramed(bool framed) {
 }
 
 void MenuBarController::showPanel() {
-    if (!panel_) {
+    if (!ensurePanel()) {
         return;
     }
     if (panel_->isVisible()) {
@@ -506,6 +524,7 @@ void MenuBarController::applyHotKey() {
 void MenuBarController::showSettings(const QString& page) {
     hidePanel();
     if (!settings_) {
+        ensureEngine();
         settings_.reset(makeWindow(QStringLiteral("SettingsWindow.qml"),
                                    {{QStringLiteral("contentSource"), options_.settingsContent},
                                     {QStringLiteral("page"), page}}));

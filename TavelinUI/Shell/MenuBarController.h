@@ -105,12 +105,14 @@ public:
     std::optional<bool> panelIsGlass() const { return panelIsGlass_; }
     std::optional<bool> settingsIsGlass() const { return settingsIsGlass_; }
 
+    /// None until the panel is first shown.
     QQuickWindow* panelWindow() const { return panel_.get(); }
     /// None until the settings window is first shown.
     QQuickWindow* settingsWindow() const { return settings_.get(); }
     /// The window that asks about a shared equalizer profile; none until the first link.
     QQuickWindow* profilePromptWindow() const { return profilePrompt_.get(); }
-    QQmlEngine& engine() const { return *engine_; }
+    /// None until the panel or the settings window is first shown.
+    QQmlEngine* engine() const { return engine_.get(); }
     /// The client as the views see it.
     ClientModel& clientModel() const { return *clientModel_; }
 
@@ -144,6 +146,9 @@ private:
     void reshapePanel(std::optional<QSize> size = std::nullopt);
     void setPanelFramed(bool framed);
     QQuickWindow* makeWindow(const QString& file, const QVariantMap& properties);
+    void ensureEngine();
+    /// Makes the panel's window on first use; false when it cannot be made.
+    bool ensurePanel();
     std::optional<QRectF> visibleArea(const QRect& near) const;
     Clock::Duration sinceHidden() const;
 

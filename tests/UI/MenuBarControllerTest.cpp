@@ -158,7 +158,8 @@ TEST_F(MenuBarControllerTest, TheTrayItemFollowsTheClientAndTheSettings) {
     EXPECT_TRUE(tray->shown);
     EXPECT_EQ(tray->toolTip, QStringLiteral("Tavelin"));
     EXPECT_FALSE(tray->icon.isNull());
-    EXPECT_FALSE(panel()->isVisible()) << "with a tray the panel waits for a click";
+    EXPECT_EQ(panel(), nullptr) << "with a tray the panel waits for a click, and is made then";
+    EXPECT_EQ(controller->engine(), nullptr) << "and so are the views";
 
     earbuds.client->start();
     advance(3s);
@@ -346,7 +347,11 @@ TEST_F(MenuBarControllerTest, WithoutATrayThePanelIsAnOrdinaryWindowShownAtStart
 
 TEST_F(MenuBarControllerTest, GlassChromeIsBuiltOnlyWhenTheChoiceChanges) {
     make();
-    EXPECT_EQ(controller->panelIsGlass(), false);
+    EXPECT_EQ(controller->panelIsGlass(), std::nullopt) << "no panel yet";
+    earbuds.settings->setValue(QStringLiteral("appTheme"), QStringLiteral("gold"));
+    controller->showPanel();
+    controller->hidePanel();
+    EXPECT_EQ(controller->panelIsGlass(), false) << "a panel made later has the chosen chrome";
     EXPECT_EQ(panel()->property("cornerRadius").toReal(), 14.0);
     earbuds.settings->setValue(QStringLiteral("appTheme"), QStringLiteral("black"));
     EXPECT_EQ(panel()->property("cornerRadius").toReal(), 14.0);
