@@ -2,6 +2,8 @@
 #include "Model/Labels.h"
 #include "PanelHarness.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -35,7 +37,7 @@ MenuShown openMenu(PanelHarness& p) {
     for (int i = 0; i < count; ++i) {
         QQuickItem* entry = nullptr;
         QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
-        if (entry == nullptr) {
+        if (entry == nullptr || !entry->isVisible()) {
             continue;
         }
         if (entry->objectName() == QStringLiteral("menuDivider")) {
@@ -176,4 +178,28 @@ TEST(SoundSection, ChoosingFromTheMenuSetsTheEqualizer) {
         EXPECT_FALSE(p.earbuds.earbuds.received(CommandID::setEqualizer).empty());
     }
     EXPECT_EQ(p.text("equalizerName", pill(p)), QStringLiteral("Bass"));
+}
+
+TEST(SoundSection, TheMenuFollowsProfilesThatComeAndGo) {
+    PanelHarness p;
+    p.connected();
+    p.show();
+    EXPECT_EQ(openMenu(p).titles, presetTitles);
+    QTest::keyClick(p.qml->window.get(), Qt::Key_Escape);
+
+    p.client().saveCustomEqualizer({100, QStringLiteral("One"), std::vector(10, 1)});
+    p.client().saveCustomEqualizer({101, QStringLiteral("Two"), std::vector(10, 2)});
+    p.advance(3s);
+    ASSERT_EQ(p.client().customEqualizers().size(), 2U);
+    MenuShown shown = openMenu(p);
+    EXPECT_EQ(shown.titles, (presetTitles + QStringList{"-", "One", "Two"}));
+    EXPECT_EQ(shown.checked, QStringList{"Two"}) << "a saved profile plays";
+    QTest::keyClick(p.qml->window.get(), Qt::Key_Escape);
+
+    p.client().deleteCustomEqualizer(p.client().customEqualizers()[0]);
+    p.advance(3s);
+    ASSERT_EQ(p.client().customEqualizers().size(), 1U);
+    EXPECT_EQ(openMenu(p).titles, (presetTitles + QStringList{"-", "Two"}));
+    p.click("profileItem-101", pill(p));
+    EXPECT_EQ(p.client().equalizer(), 101);
 }

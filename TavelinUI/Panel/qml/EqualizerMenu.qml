@@ -13,18 +13,7 @@ AbstractButton {
     readonly property var active: Client.equalizer
     readonly property var custom: Client.customEqualizers !== undefined ? Client.customEqualizers
                                                                          : []
-    /// What the menu lists, in order: {value, title, custom} per entry, and {separator}
-    /// between the presets and the profiles when there are profiles.
-    readonly property var entries: {
-        const list = WireCodes.equalizerPresets.map(code => ({
-            value: code, title: Labels.equalizer(code), custom: false }))
-        if (custom.length > 0) {
-            list.push({ separator: true })
-            for (const profile of custom)
-                list.push({ value: profile.id, title: profile.name, custom: true })
-        }
-        return list
-    }
+    readonly property var presets: WireCodes.equalizerPresets
     readonly property alias menu: menu
 
     text: Labels.equalizerName(active, custom)
@@ -65,81 +54,100 @@ AbstractButton {
     Keys.onEnterPressed: (event) => { pill.clicked(); event.accepted = true }
 
     onClicked: {
-        rebuild()
         // Under the pill, its right edge on the pill's, as the pill sits at the row's end.
         menu.popup(pill, pill.width - menu.implicitWidth, pill.height + 4)
     }
-    // A list that changes while the menu is open is shown as it is now.
-    onEntriesChanged: {
-        if (menu.visible)
-            rebuild()
+
+    // The menu's entries are made once and kept: the presets never change, and there is a
+    // slot for as many profiles as the earbuds have listed at any time, each showing the
+    // profile at its place or hiding. (An entry taken out of the menu and destroyed would
+    // leave its drawing behind, and rebuilding on every change would flicker.)
+    function addProfileSlots() {
+        while (profileSlots.count < custom.length)
+            profileSlots.append({})
+    }
+    onCustomChanged: addProfileSlots()
+    Component.onCompleted: addProfileSlots()
+
+    ListModel {
+        id: profileSlots
     }
 
-    /// Fills the menu from `entries`. The menu is made afresh for each opening; the check
-    /// marks follow the client while it is open.
-    function rebuild() {
-        while (menu.count > 0) {
-            const old = menu.takeItem(0)
-            if (old)
-                old.destroy()
+    component Entry: MenuItem {
+        id: entry
+        property int value: -1
+        property string title
+        readonly property bool isCurrent: visible && pill.active === value
+
+        height: visible ? implicitHeight : 0
+        enabled: visible
+        text: title
+        // The check mark is drawn below and there are no submenus, so the style's images
+        // for them are left out (their textures outlived the window with the software
+        // renderer).
+        indicator: null
+        arrow: null
+        contentItem: RowLayout {
+            spacing: 6
+            Item {
+                implicitWidth: 12
+                implicitHeight: 12
+                Symbol {
+                    objectName: "checkmark"
+                    anchors.centerIn: parent
+                    visible: entry.isCurrent
+                    name: "checkmark"
+                    size: 11
+                    color: entry.highlighted ? entry.palette.highlightedText : entry.palette.text
+                }
+            }
+            PlainText {
+                Layout.fillWidth: true
+                text: entry.title
+                color: entry.highlighted ? entry.palette.highlightedText : entry.palette.text
+                elide: Text.ElideRight
+            }
         }
-        for (let i = 0; i < entries.length; ++i) {
-            const entry = entries[i]
-            const item = entry.separator
-                ? separatorComponent.createObject(pill, { objectName: "menuDivider" })
-                : entryComponent.createObject(pill, {
-                      objectName: (entry.custom ? "profileItem-" : "presetItem-") + entry.value,
-                      value: entry.value, title: entry.title })
-            menu.addItem(item)
-        }
+        onTriggered: Client.selectEqualizer(value)
+
+        Accessible.checkable: true
+        Accessible.checked: isCurrent
     }
 
     Menu {
         id: menu
         objectName: "equalizerMenuPopup"
-    }
 
-    Component {
-        id: entryComponent
-        MenuItem {
-            id: entry
-            property int value
-            property string title
-            readonly property bool isCurrent: pill.active === value
-
-            text: title
-            contentItem: RowLayout {
-                spacing: 6
-                Item {
-                    implicitWidth: 12
-                    implicitHeight: 12
-                    Symbol {
-                        objectName: "checkmark"
-                        anchors.centerIn: parent
-                        visible: entry.isCurrent
-                        name: "checkmark"
-                        size: 11
-                        color: entry.highlighted ? entry.palette.highlightedText
-                                                 : entry.palette.text
-                    }
-                }
-                PlainText {
-                    Layout.fillWidth: true
-                    text: entry.title
-                    color: entry.highlighted ? entry.palette.highlightedText : entry.palette.text
-                    elide: Text.ElideRight
-                }
+        Instantiator {
+            model: pill.presets
+            delegate: Entry {
+                required property var modelData
+                objectName: "presetItem-" + modelData
+                value: modelData
+                title: Labels.equalizer(modelData)
             }
-            onTriggered: Client.selectEqualizer(value)
-
-            Accessible.checkable: true
-            Accessible.checked: isCurrent
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
         }
-    }
-
-    Component {
-        id: separatorComponent
-        MenuSeparator {}
+        MenuSeparator {
+            objectName: "menuDivider"
+            visible: pill.custom.length > 0
+            height: visible ? implicitHeight : 0
+        }
+        Instantiator {
+            model: profileSlots
+            delegate: Entry {
+                required property int index
+                readonly property var profile: index < pill.custom.length ? pill.custom[index]
+                                                                          : undefined
+                objectName: "profileItem-" + value
+                visible: profile !== undefined
+                value: profile !== undefined ? profile.id : -1
+                // The name as stored on the earbuds.
+                title: profile !== undefined ? profile.name : ""
+            }
+            onObjectAdded: (index, object) => menu.insertItem(pill.presets.length + 1 + index,
+                                                              object)
+        }
     }
 
     Accessible.role: Accessible.ButtonMenu
