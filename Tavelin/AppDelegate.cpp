@@ -4,6 +4,8 @@
 #include "Client/FreeBudsClient.h"
 #include "NoiseControlIntents.h"
 #include "Platform/BlueZEnvironment.h"
+#include "Model/ClientModel.h"
+#include "Platform/BlueZModel.h"
 #include "Shell/MenuBarController.h"
 #include "Shell/ShellLog.h"
 #include "Shell/UrlRouter.h"
@@ -25,6 +27,7 @@ AppDelegate::~AppDelegate() {
     router_.reset();
     controller_.reset();
     client_.reset();
+    bluez_.reset();
 }
 
 void AppDelegate::launch(bool connectEarbuds) {
@@ -32,7 +35,14 @@ void AppDelegate::launch(bool connectEarbuds) {
     FreeBudsClient::Services services;
     services.clock = clock_.get();
     services.canControlPlayback = &MacPlayback::isTrusted;
-    client_ = std::make_unique<FreeBudsClient>(BlueZEnvironment::real(), std::move(services));
+    bluez_ = BlueZEnvironment::systemModel();
+    client_ = std::make_unique<FreeBudsClient>(BlueZEnvironment::make(bluez_), std::move(services));
+    // BlueZ's objects arrive after the client's first step, which saw none: take the next
+    // step as soon as they are in rather than up to a tick later. Only once: later changes
+    // are read at the client's own pace.
+    connect(
+        bluez_.get(), &BlueZModel::changed, client_.get(),
+        [client = client_.get()] { client->tick(); }, Qt::SingleShotConnection);
 
     MenuBarController::Backends backends;
     backends.tray = std::make_unique<SystemTrayItem>();
@@ -82,9 +92,10 @@ bool AppDelegate::confirmAudioHere() {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Tavelin"));
     box.setTextFormat(Qt::PlainText);
-    box.setText(tr("Bring the audio to this Mac?"));
-    box.setInformativeText(tr("A link or another app asked to connect the earbuds to this Mac. "
-                              "Whatever they are playing from another device will stop."));
+    box.setText(tr("Bring the audio to this computer?"));
+    box.setInformativeText(tr("A link or another app asked to connect the earbuds to this "
+                              "computer. Whatever they are playing from another device will "
+                              "stop."));
     QPushButton* bring = box.addButton(tr("Bring audio"), QMessageBox::AcceptRole);
     box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(bring);
@@ -97,9 +108,13 @@ bool AppDelegate::confirmAudioHere() {
     return box.clickedButton() == bring;
 }
 
-void AppDelegate::offerSharedProfile(const QUrl& /*url*/) {
-    // The shared-profile prompt is not there yet; share links are taken and left alone.
-    qCInfo(lcShell, "no shared-profile prompt yet");
+void AppDelegate::offerSharedProfile(const QUrl& url) {
+    // The views ask the user; the profile waits for the answer on the client model.
+    if (controller_ && controller_->clientModel().offerSharedProfile(url)) {
+        qCInfo(lcShell, "shared profile waits for the user's answer");
+    } else {
+        qCInfo(lcShell, "not an equalizer share link; ignored");
+    }
 }
 
 } // namespace tavelin

@@ -10,6 +10,7 @@
 
 namespace tavelin {
 
+class BlueZModel;
 class FreeBudsClient;
 class MenuBarController;
 class NoiseControlIntents;
@@ -45,6 +46,7 @@ private:
     void offerSharedProfile(const QUrl& url);
 
     std::unique_ptr<SystemClock> clock_;
+    std::shared_ptr<BlueZModel> bluez_;
     std::unique_ptr<FreeBudsClient> client_;
     std::unique_ptr<MenuBarController> controller_;
     std::unique_ptr<UrlRouter> router_;

@@ -104,11 +104,27 @@ public:
     static constexpr Clock::Duration openTimeLimit{12000};
     static constexpr Clock::Duration requestTimeout{2000};
     static constexpr Clock::Duration ackTimeout{1500};
+    /// How often a timed plan looks at the clock: at most this late after the computer
+    /// wakes from a sleep that went past the plan's end.
+    static constexpr Clock::Duration planStep{1000};
     static constexpr Clock::Duration busyPause{40};
     static constexpr int busyLooks = 151;
     static constexpr Clock::Duration writeSettle{250};
     static constexpr Clock::Duration deviceRefreshDelay{700};
     static constexpr Clock::Duration shutdownDrain{400};
+    /// The least time between two equalizer preview packets.
+    static constexpr Clock::Duration previewInterval{120};
+    /// Between the steps of a host's connect or disconnect, and from the last step to the
+    /// read of the host list.
+    static constexpr Clock::Duration deviceStepSpacing{60};
+    static constexpr Clock::Duration deviceStepsSettle{1200};
+    /// From the priority packets to the read of the host list.
+    static constexpr Clock::Duration prioritySettle{500};
+    /// Bringing the audio here: the poll step and the limit of each of its two waits.
+    static constexpr Clock::Duration bringPollInterval{250};
+    static constexpr Clock::Duration bringTimeout{25000};
+    /// The adaptive preset, which the earbuds fall back to when the active profile goes.
+    static constexpr int fallbackEqualizerID = 17;
 
     FreeBudsClient(BluetoothEnvironment bluetooth, Services services, QObject* parent = nullptr);
     ~FreeBudsClient() override;
@@ -200,10 +216,26 @@ public:
 
     // ---- Requests ----
     using CancelCheck = std::function<bool()>;
-    /// Sends the packet and waits for the next packet with the same command id.
+    /// What a waiting request takes as its answer.
+    enum class AnswerMatch {
+        /// The answer to a read: for the ids shared by several features or pinch slots, only
+        /// a packet about the same feature or slot.
+        read,
+        /// The acknowledgement of a write: any packet with the id (earbuds may acknowledge
+        /// with a status item in place of the feature's).
+        acknowledgement,
+    };
+    /// Sends the packet and waits for the next packet with the same command id that `match`
+    /// accepts.
     QCoro::Task<RequestResult> request(HuaweiPacket packet,
                                        Clock::Duration timeout = requestTimeout,
-                                       CancelCheck cancelled = {});
+                                       CancelCheck cancelled = {},
+                                       AnswerMatch match = AnswerMatch::read);
+    /// Whether `answer` is the answer to the read request `read` (same command id): a feature
+    /// read takes only its feature (item 1); a pinch read only its slot, the kind (item 1)
+    /// and whether it is the in-call slot (item 2 = 1), except the hold kind, whose answer's
+    /// item 2 says nothing about the slot. Any other id takes any answer.
+    static bool answersRead(const HuaweiPacket& read, const HuaweiPacket& answer);
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void refreshForPanel();
     QCoro::Task<> readEverything(int round);
@@ -216,7 +248,8 @@ public:
     /// The read order of the pinch table (then the hold slot).
     static const std::vector<PinchSlot>& pinchSlots();
     static const std::vector<HuaweiPacket>& panelReads();
-    /// This computer's host id, from the adapter address; computed once per process.
+    /// This computer's host id, from the adapter address; kept once it could be read, asked
+    /// again at each use until then.
     std::optional<QString> thisMacID() const;
     /// The host id that stands for this computer: the override, else `thisMacID`.
     std::optional<QString> macID() const;
@@ -280,9 +313,42 @@ public:
     /// Ends the running plan without its end action.
     Q_INVOKABLE void cancelTimedPlan();
 
+    // ---- Equalizer profiles ----
+    /// Makes a preset or a custom profile active by its id; ids that do not fit one byte
+    /// are ignored.
+    Q_INVOKABLE void selectEqualizer(int id);
+    /// The id a new profile would get; nothing when the earbuds hold five already.
+    std::optional<int> nextCustomEqualizerID() const;
+    /// Plays the profile on the earbuds at once without storing it. Packets are at least
+    /// 0.12 s apart; of the previews that come sooner only the newest is sent.
+    void previewCustomEqualizer(const CustomEqualizer& profile);
+    /// Stores the profile (new or changed) and makes it active; ends a preview.
+    void saveCustomEqualizer(const CustomEqualizer& profile);
+    void deleteCustomEqualizer(const CustomEqualizer& profile);
+    /// Ends a preview without saving and brings back the equalizer that was active before
+    /// it. Without a channel the earlier equalizer is kept for the next read round.
+    Q_INVOKABLE void restoreEqualizerAfterPreview();
+    /// Saves a shared profile under a new id; false when the earbuds are not connected or
+    /// already hold five profiles.
+    bool importSharedProfile(const QString& name, const std::vector<int>& gains);
+
+    // ---- Hosts of the earbuds ----
+    // QObject's own connect and disconnect stay usable beside the host operations.
+    using QObject::connect;
+    using QObject::disconnect;
+    /// Asks the earbuds to connect or disconnect a host; the list read afterwards shows
+    /// the outcome.
+    void connect(const ConnectedDevice& device);
+    void disconnect(const ConnectedDevice& device);
+    void setAudioPriority(const ConnectedDevice& device, bool enabled);
+    void setVoicePriority(const ConnectedDevice& device, bool enabled);
+    Q_INVOKABLE void setMultiConnect(bool on);
+
     // ---- Actions from URLs, desktop actions and the hot key ----
     void perform(TavelinAction action);
-    Q_INVOKABLE void bringAudioToThisMac();
+    /// Connects the earbuds to this computer if needed, waits until they list it as
+    /// connected and gives it audio priority. Ignored while a run is in progress.
+    Q_INVOKABLE void bringAudioToThisComputer();
 
 signals:
     void changed();
@@ -318,9 +384,9 @@ private:
     struct Waiting {
         std::uint64_t token = 0;
         std::shared_ptr<PendingAnswer> answer;
-        /// For the ids shared by several features or pinch slots: the item 1 an answer must
-        /// carry to be this request's answer.
-        std::optional<Bytes> mustMatchItem1;
+        /// For a read whose id is shared by several features or pinch slots: the request, so
+        /// that an answer about another one is not taken as its answer.
+        std::optional<HuaweiPacket> read;
     };
 
     template <typename T> void publish(T& field, T value) {
@@ -394,8 +460,17 @@ private:
     std::function<std::optional<bool>()> earbudsStreaming() const;
     /// The `music` of a fresh look at the audio.
     QStringList playingBundles() const;
-    void restoreEqualizerAfterPreview();
     QCoro::Task<> pauseMacSoundForSleep();
+
+    // Equalizer profiles
+    void sendPreview(const CustomEqualizer& profile);
+    QCoro::Task<> sendPreviewLater(std::uint64_t generation, Clock::Duration delay);
+
+    // Hosts and bringing the audio here
+    QCoro::Task<> runDeviceSteps(std::vector<std::uint8_t> steps, ConnectedDevice device);
+    QCoro::Task<> sendPriorityPackets(std::vector<HuaweiPacket> packets);
+    QCoro::Task<> runBringAudioTask();
+    QCoro::Task<bool> runBringAudio();
 
     // Setters
     static const SettingRow& settingRow(EarbudSetting setting);
@@ -484,7 +559,7 @@ private:
     /// wear state only says what was known before, not where the earbuds are.
     bool wearKnownSinceOpen_ = false;
     std::map<QString, QString> deviceAliases_;
-    mutable std::optional<std::optional<QString>> thisMacID_;
+    mutable std::optional<QString> thisMacID_;
 
     std::shared_ptr<BatteryHistory> batteryHistory_;
     std::shared_ptr<UsageStats> usageStats_;
@@ -493,6 +568,11 @@ private:
     std::unique_ptr<FitTestTone> fitTone_;
     bool stopFindingOnReconnect_ = false;
     std::optional<int> equalizerBeforePreview_;
+    /// When the last preview packet was handed on; absent: the distant past.
+    std::optional<Clock::MonotonicTime> lastEqualizerPreview_;
+    /// The newest preview that waits for the throttle.
+    std::optional<CustomEqualizer> pendingPreview_;
+    TaskSlot previewTask_;
     std::optional<bool> macIsStreaming_;
     bool wearSeen_ = false;
     std::optional<Clock::WallTime> lastUsageTick_;

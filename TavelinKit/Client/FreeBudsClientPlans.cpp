@@ -33,11 +33,21 @@ void FreeBudsClient::cancelTimedPlan() {
 
 QCoro::Task<> FreeBudsClient::runTimedPlan(ActiveTimedPlan active, std::uint64_t generation) {
     const auto g = guard();
-    const bool elapsed = co_await clock_.sleep(duration(active.plan));
-    // A newer plan, a cancel or a mode the user chose has taken over; the end time in the
-    // comparison also tells this plan from a newer one of the same kind.
-    if (!elapsed || gone(g) || !planTask_.isCurrent(generation) || timedPlan_ != active) {
-        co_return;
+    // Timers count only the time the computer is awake; the monotonic clock also counts
+    // sleep. Waiting in short steps against it ends the plan at its shown end time, also
+    // after the computer slept through it.
+    const Clock::MonotonicTime end = clock_.monotonicNow() + duration(active.plan);
+    for (;;) {
+        const auto left = std::chrono::ceil<Clock::Duration>(end - clock_.monotonicNow());
+        if (left <= Clock::Duration::zero()) {
+            break;
+        }
+        const bool elapsed = co_await clock_.sleep(std::min(left, planStep));
+        // A newer plan, a cancel or a mode the user chose has taken over; the end time in
+        // the comparison also tells this plan from a newer one of the same kind.
+        if (!elapsed || gone(g) || !planTask_.isCurrent(generation) || timedPlan_ != active) {
+            co_return;
+        }
     }
     planTask_.finished(generation);
     publish(timedPlan_, std::optional<ActiveTimedPlan>());

@@ -2,6 +2,7 @@
 
 #include "Link/CommandID.h"
 #include "Link/FeatureCode.h"
+#include "Link/PinchKind.h"
 #include "Records/DiagnosticLog.h"
 
 namespace tavelin {
@@ -11,8 +12,27 @@ const QString changeRefused =
     QStringLiteral("The earbuds did not accept that change. The previous value is shown.");
 }
 
+bool FreeBudsClient::answersRead(const HuaweiPacket& read, const HuaweiPacket& answer) {
+    if (read.command != CommandID::feature && read.command != CommandID::pinch) {
+        return true;
+    }
+    const Bytes kind = read.value(1).value_or(Bytes{});
+    if (answer.value(1).value_or(Bytes{}) != kind) {
+        return false;
+    }
+    if (read.command == CommandID::feature ||
+        kind == Bytes{static_cast<std::uint8_t>(PinchKind::hold)}) {
+        return true;
+    }
+    const auto inCall = [](const std::optional<std::uint8_t>& context) {
+        return context && *context == 1;
+    };
+    const std::optional<std::uint8_t> answered = answer.byte(2);
+    return answered && inCall(answered) == inCall(read.byte(2));
+}
+
 QCoro::Task<RequestResult> FreeBudsClient::request(HuaweiPacket packet, Clock::Duration timeout,
-                                                   CancelCheck cancelled) {
+                                                   CancelCheck cancelled, AnswerMatch match) {
     const auto g = guard();
     const std::uint16_t command = packet.command;
 
@@ -37,13 +57,14 @@ QCoro::Task<RequestResult> FreeBudsClient::request(HuaweiPacket packet, Clock::D
     logPacket("TX", packet);
     const std::uint64_t token = ++tokenCounter_;
     auto answerSlot = std::make_shared<PendingAnswer>();
-    std::optional<Bytes> mustMatch;
-    if (command == CommandID::feature || command == CommandID::pinch) {
+    std::optional<HuaweiPacket> read;
+    if (match == AnswerMatch::read &&
+        (command == CommandID::feature || command == CommandID::pinch)) {
         // One id serves several features or slots: a report about another one must not
         // confirm this request.
-        mustMatch = packet.value(1).value_or(Bytes{});
+        read = packet;
     }
-    pending_[command] = Waiting{token, answerSlot, std::move(mustMatch)};
+    pending_[command] = Waiting{token, answerSlot, std::move(read)};
 
     // The transport may answer, close or be dropped while we are inside send: keep it.
     const auto transport = transport_;
@@ -76,8 +97,7 @@ void FreeBudsClient::answer(const HuaweiPacket& packet) {
     if (it == pending_.end()) {
         return;
     }
-    if (it->second.mustMatchItem1 &&
-        packet.value(1).value_or(Bytes{}) != *it->second.mustMatchItem1) {
+    if (it->second.read && !answersRead(*it->second.read, packet)) {
         return; // applied to the state, but it answers another feature or slot
     }
     auto slot = it->second.answer;
@@ -120,7 +140,7 @@ QCoro::Task<> FreeBudsClient::runChange(HuaweiPacket write, bool awaitAck, Huawe
 
     if (awaitAck) {
         // The acknowledgement is only waited for; the read-back decides.
-        co_await request(write, ackTimeout);
+        co_await request(write, ackTimeout, {}, AnswerMatch::acknowledgement);
         if (gone(g)) {
             co_return;
         }

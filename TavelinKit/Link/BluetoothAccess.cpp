@@ -11,6 +11,14 @@ std::optional<BluetoothProblem> BluetoothAccess::problem(const BluetoothAccess& 
     case BluetoothAuthorization::allowed:
         break;
     }
+    switch (access.stack) {
+    case BluetoothStack::serviceNotRunning:
+        return BluetoothProblem::serviceNotRunning;
+    case BluetoothStack::noAdapter:
+        return BluetoothProblem::noAdapter;
+    case BluetoothStack::ready:
+        break;
+    }
     if (!access.radioOn) {
         return BluetoothProblem::radioOff;
     }

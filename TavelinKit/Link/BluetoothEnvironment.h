@@ -19,7 +19,8 @@ struct BluetoothEnvironment {
     std::function<std::vector<PairedDevice>()> pairedDevices;
     /// A new link to the device with this address, or nothing when the platform knows none.
     std::function<std::optional<BluetoothLink>(const QString& address)> link;
-    /// A fresh reading of the permission and the radio.
+    /// The current reading of the permission, the radio and the Bluetooth service; answered
+    /// at once, never by waiting for the platform.
     std::function<BluetoothAccess()> access;
     /// The address text of this computer's Bluetooth adapter ("AA:BB:CC:DD:EE:FF"), or
     /// nothing when it cannot be read.

@@ -14,7 +14,8 @@ namespace tavelin {
 struct BluetoothLink {
     /// The device's name as the platform gave it when the link was made.
     std::optional<QString> name;
-    /// Whether the device is connected to this computer now; asks the platform at every call.
+    /// Whether the device is connected to this computer now, as the platform last said; looks
+    /// again at every call.
     std::function<bool()> isConnected;
     /// A new, unopened control transport to the device.
     std::function<std::shared_ptr<ControlTransport>()> makeTransport;

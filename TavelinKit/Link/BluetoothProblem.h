@@ -1,23 +1,23 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 
 namespace tavelin {
 
-/// What keeps the program from Bluetooth, shown to the user with a link to the settings page
-/// where it can be fixed.
+/// What keeps the program from Bluetooth, shown to the user on a card whose button opens
+/// the desktop's Bluetooth settings.
 enum class BluetoothProblem {
-    /// The user or a policy has not allowed the program to use Bluetooth.
+    /// The system refused the program's calls to the Bluetooth service.
     permissionDenied,
     /// Bluetooth is switched off.
     radioOff,
+    /// The Bluetooth service (BlueZ) is not running, or there is no system bus to find it on.
+    serviceNotRunning,
+    /// The Bluetooth service knows no adapter.
+    noAdapter,
 };
 
-/// The settings page where the user can fix the problem.
-QUrl settingsURL(BluetoothProblem problem);
-
-/// The case name, as log lines write it.
+/// The case name, as log lines and the views write it.
 QString name(BluetoothProblem problem);
 
 } // namespace tavelin

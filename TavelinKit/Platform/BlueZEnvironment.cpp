@@ -2,7 +2,7 @@
 
 #include "Link/BluetoothDirectory.h"
 #include "Link/RFCOMMTransport.h"
-#include "Platform/BlueZBus.h"
+#include "Platform/BlueZModel.h"
 #include "Platform/LinuxRFCOMMPlatform.h"
 
 #include <QBluetoothAddress>
@@ -14,15 +14,15 @@ namespace {
 
 Q_LOGGING_CATEGORY(bluezLog, "client")
 
-BluetoothDirectory::PlatformDevice platformDevice(const BlueZBus::Device& device) {
+BluetoothDirectory::PlatformDevice platformDevice(const BlueZModel::Device& device) {
     // BlueZ always gives an alias (the name, else the address): the counterpart of the
     // name-or-address the directory expects.
     return {device.address, device.name, device.alias, device.connected};
 }
 
-std::vector<PairedDevice> pairedDevices(const BlueZBus& bus) {
+std::vector<PairedDevice> pairedDevices(const BlueZModel& model) {
     std::vector<BluetoothDirectory::PlatformDevice> paired;
-    for (const BlueZBus::Device& device : bus.snapshot().devices) {
+    for (const auto& [path, device] : model.devices()) {
         if (device.paired) {
             paired.push_back(platformDevice(device));
         }
@@ -30,31 +30,37 @@ std::vector<PairedDevice> pairedDevices(const BlueZBus& bus) {
     return BluetoothDirectory::pairedDevices(paired);
 }
 
-std::optional<BluetoothLink> link(const BlueZBus& bus, const QString& address) {
-    const BlueZBus::Snapshot snapshot = bus.snapshot();
+std::optional<BluetoothLink> link(const std::shared_ptr<BlueZModel>& model,
+                                  const QString& address) {
     std::vector<BluetoothDirectory::PlatformDevice> known;
-    known.reserve(snapshot.devices.size());
-    for (const BlueZBus::Device& device : snapshot.devices) {
+    std::vector<const BlueZModel::Device*> devices;
+    known.reserve(model->devices().size());
+    for (const auto& [path, device] : model->devices()) {
         known.push_back(platformDevice(device));
+        devices.push_back(&device);
     }
     const auto index = BluetoothDirectory::device(address, known);
     if (!index) {
         return std::nullopt;
     }
-    const BlueZBus::Device& device = snapshot.devices[*index];
+    const BlueZModel::Device& device = *devices[*index];
     const QString path = device.path;
     const QBluetoothAddress bluetoothAddress(
         BluetoothDirectory::normalizedAddress(device.address.value_or(QString())));
 
     BluetoothLink out;
     out.name = device.alias ? device.alias : device.name ? device.name : device.address;
-    out.isConnected = [bus, path] { return bus.isConnected(path); };
+    // The model is current with BlueZ's own signals, so its flag is the daemon's answer now.
+    out.isConnected = [model, path] {
+        const BlueZModel::Device* now = model->device(path);
+        return now != nullptr && now->connected;
+    };
     out.makeTransport = [bluetoothAddress]() -> std::shared_ptr<ControlTransport> {
         return std::make_shared<RFCOMMTransport>(
             std::make_unique<LinuxRFCOMMPlatform>(bluetoothAddress));
     };
-    out.connect = [bus, path] {
-        bus.connectDevice(path, [path](std::optional<QString> error) {
+    out.connect = [model, path] {
+        model->connectDevice(path, [path](std::optional<QString> error) {
             if (error) {
                 qCDebug(bluezLog) << "connect" << path << "failed:" << *error;
             }
@@ -65,46 +71,52 @@ std::optional<BluetoothLink> link(const BlueZBus& bus, const QString& address) {
 
 } // namespace
 
-BluetoothEnvironment BlueZEnvironment::real() {
-    return make(QDBusConnection::systemBus());
+std::shared_ptr<BlueZModel> BlueZEnvironment::systemModel() {
+    // Start-up only: Qt opens the system bus on first use, a local socket and one hello to
+    // the bus daemon (never to BlueZ). Without a bus the model says so at once.
+    auto model = std::make_shared<BlueZModel>(QDBusConnection::systemBus());
+    model->start();
+    return model;
 }
 
-BluetoothEnvironment BlueZEnvironment::make(const QDBusConnection& connection) {
-    const BlueZBus bus(connection);
+BluetoothEnvironment BlueZEnvironment::real() {
+    return make(systemModel());
+}
+
+BluetoothEnvironment BlueZEnvironment::make(std::shared_ptr<BlueZModel> model) {
     BluetoothEnvironment environment;
-    environment.pairedDevices = [bus] { return pairedDevices(bus); };
-    environment.link = [bus](const QString& address) { return link(bus, address); };
-    environment.access = [connection] { return access(connection); };
-    environment.hostAddress = [connection] { return hostControllerAddress(connection); };
+    environment.pairedDevices = [model] { return pairedDevices(*model); };
+    environment.link = [model](const QString& address) { return link(model, address); };
+    environment.access = [model] { return access(*model); };
+    environment.hostAddress = [model] { return hostControllerAddress(*model); };
     return environment;
 }
 
-BluetoothAccess BlueZEnvironment::access(const QDBusConnection& connection) {
-    const BlueZBus::Snapshot snapshot = BlueZBus(connection).snapshot();
-    switch (snapshot.state) {
-    case BlueZBus::Snapshot::State::read: {
-        const BlueZBus::Adapter* adapter = snapshot.defaultAdapter();
-        return {BluetoothAuthorization::allowed, adapter != nullptr && adapter->powered};
+BluetoothAccess BlueZEnvironment::access(const BlueZModel& model) {
+    switch (model.state()) {
+    case BlueZModel::State::reading:
+        return {BluetoothAuthorization::notDetermined, true, BluetoothStack::ready};
+    case BlueZModel::State::available: {
+        const BlueZModel::Adapter* adapter = model.defaultAdapter();
+        if (adapter == nullptr) {
+            return {BluetoothAuthorization::allowed, false, BluetoothStack::noAdapter};
+        }
+        return {BluetoothAuthorization::allowed, adapter->powered, BluetoothStack::ready};
     }
-    case BlueZBus::Snapshot::State::denied:
-        return {BluetoothAuthorization::denied, false};
-    case BlueZBus::Snapshot::State::unavailable:
+    case BlueZModel::State::denied:
+        return {BluetoothAuthorization::denied, false, BluetoothStack::ready};
+    case BlueZModel::State::unavailable:
         break;
     }
-    return {BluetoothAuthorization::notDetermined, false};
+    return {BluetoothAuthorization::notDetermined, false, BluetoothStack::serviceNotRunning};
 }
 
-std::optional<QString> BlueZEnvironment::hostControllerAddress(const QDBusConnection& connection) {
-    const BlueZBus::Snapshot snapshot = BlueZBus(connection).snapshot();
-    const BlueZBus::Adapter* adapter = snapshot.defaultAdapter();
+std::optional<QString> BlueZEnvironment::hostControllerAddress(const BlueZModel& model) {
+    const BlueZModel::Adapter* adapter = model.defaultAdapter();
     if (adapter == nullptr) {
         return std::nullopt;
     }
     return adapter->address;
-}
-
-std::optional<QString> BlueZEnvironment::hostControllerAddress() {
-    return hostControllerAddress(QDBusConnection::systemBus());
 }
 
 } // namespace tavelin

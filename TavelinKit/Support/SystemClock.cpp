@@ -2,9 +2,21 @@
 
 #include <QTimer>
 
+#include <time.h>
+
 namespace tavelin {
 
 SystemClock::SystemClock(QObject* parent) : QObject(parent) {}
+
+Clock::MonotonicTime SystemClock::monotonicNow() const {
+    // The boot-time clock goes on while the computer sleeps, as a timed plan's end does; the
+    // steady clock stops. Both start at boot, and every monotonic time of the program comes
+    // from here, so they are never mixed.
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return MonotonicTime(std::chrono::duration_cast<MonotonicTime::duration>(
+        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+}
 
 SystemClock::~SystemClock() {
     // Wake whatever still waits, once, so no task stays suspended forever.

@@ -13,8 +13,9 @@ class QTimer;
 
 namespace tavelin {
 
-/// The real clock: system time, steady time, and single-shot timers on the event loop of
-/// the thread that made it.
+/// The real clock: system time, a monotonic time that keeps counting while the computer is
+/// suspended (CLOCK_BOOTTIME), and single-shot timers on the event loop of the thread that
+/// made it.
 class SystemClock final : public QObject, public Clock {
     Q_OBJECT
 public:
@@ -22,7 +23,7 @@ public:
     ~SystemClock() override;
 
     WallTime wallNow() const override { return std::chrono::system_clock::now(); }
-    MonotonicTime monotonicNow() const override { return std::chrono::steady_clock::now(); }
+    MonotonicTime monotonicNow() const override;
     TimerID schedule(Duration delay, Callback callback) override;
     void cancel(TimerID id) override;
 

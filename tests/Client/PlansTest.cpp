@@ -63,6 +63,25 @@ TEST_F(PlanFixture, FocusCancelsNoiseNowAndSwitchesToAwarenessAtTheEnd) {
     EXPECT_EQ(pauses, 0);
 }
 
+TEST_F(PlanFixture, APlanEndsAtItsShownEndAlsoWhenTheComputerSleptThroughIt) {
+    client().startTimedPlan(TimedPlan::focus);
+    const auto endsAt = client().timedPlan()->endsAt;
+    h.clock.advance(600s);
+    h.clock.suspend(300s); // asleep for part of the plan: the time still counts
+    h.clock.advance(599s);
+    EXPECT_TRUE(client().timedPlan().has_value());
+    h.clock.advance(1s);
+    EXPECT_EQ(h.clock.wallNow(), endsAt);
+    EXPECT_FALSE(client().timedPlan().has_value());
+
+    // Asleep past the end: the plan ends as soon as the computer wakes.
+    client().startTimedPlan(TimedPlan::sleep);
+    h.clock.advance(600s);
+    h.clock.suspend(3600s);
+    h.clock.advance(FreeBudsClient::planStep);
+    EXPECT_FALSE(client().timedPlan().has_value());
+}
+
 TEST_F(PlanFixture, SleepTurnsNoiseControlOffAndPausesAtTheEnd) {
     client().setANCMode(ANCMode::awareness);
     h.clock.advance(1s);

@@ -370,7 +370,67 @@ TEST(ClientRequests, SharedIdsAnswerOnlyTheirOwnFeatureOrSlot) {
     h.earbuds.sendPacket(HuaweiPacket::write(CommandID::pinch, {{1, {0}}, {2, {2}}, {3, {4}}}));
     h.clock.runDue();
     EXPECT_FALSE(twice->has_value());
+    // Nor does the same kind's other slot: the twice-in-a-call entry is another setting.
+    h.earbuds.sendPacket(HuaweiPacket::write(CommandID::pinch, {{1, {1}}, {2, {1}}, {3, {4}}}));
+    h.clock.runDue();
+    EXPECT_FALSE(twice->has_value());
     h.clock.advance(2s);
     ASSERT_TRUE(twice->has_value());
     EXPECT_TRUE((*twice)->error().is(ClientError::timeout));
+}
+
+TEST(ClientRequests, AnAnswerMatchesAReadByFeatureOrByPinchSlot) {
+    const auto pinch = [](std::uint8_t kind, std::optional<std::uint8_t> context) {
+        std::vector<Parameter> items{{1, {kind}}};
+        if (context) {
+            items.push_back({2, {*context}});
+        }
+        return HuaweiPacket::write(CommandID::pinch, std::move(items));
+    };
+    const auto feature = [](std::uint8_t code, Bytes value) {
+        return HuaweiPacket::write(CommandID::feature, {{1, {code}}, {2, std::move(value)}});
+    };
+    struct Row {
+        const char* what;
+        HuaweiPacket read;
+        HuaweiPacket answer;
+        bool answers;
+    };
+    const std::vector<Row> rows{
+        {"same feature", feature(24, {}), feature(24, {2}), true},
+        {"other feature", feature(24, {}), feature(11, {1}), false},
+        {"status form", feature(24, {}), HuaweiPacket::write(CommandID::feature, {{1, {0}}}),
+         false},
+        {"same slot", pinch(1, 2), pinch(1, 2), true},
+        {"not in a call, other byte", pinch(1, 2), pinch(1, 0), true},
+        {"in a call", pinch(0, 1), pinch(0, 1), true},
+        {"in-call slot for the other", pinch(0, 2), pinch(0, 1), false},
+        {"other slot for the in-call one", pinch(0, 1), pinch(0, 2), false},
+        {"other kind", pinch(1, 2), pinch(2, 2), false},
+        {"no context", pinch(1, 2), pinch(1, std::nullopt), false},
+        {"hold, any context", pinch(3, 0), pinch(3, 1), true},
+        {"hold, no context", pinch(3, 0), pinch(3, std::nullopt), true},
+        {"other id", HuaweiPacket::read(CommandID::battery, {1}),
+         HuaweiPacket(CommandID::battery, {}), true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(FreeBudsClient::answersRead(row.read, row.answer), row.answers) << row.what;
+    }
+}
+
+TEST(ClientRequests, AStatusAcknowledgementOfAFeatureWriteIsTakenAtOnce) {
+    ClientHarness h;
+    auto& client = h.connected();
+    h.earbuds.setAck(EarbudResponder::Ack::status);
+    h.earbuds.clearReceived();
+    client.setHeadControl(true);
+    // Well within the acknowledgement's 1.5 s: the write and its read-back are both out.
+    h.clock.advance(500ms);
+    const auto sent = h.earbuds.received(CommandID::feature);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].value(2), Bytes{1}) << "the write";
+    EXPECT_EQ(sent[1].value(2), Bytes{}) << "the read-back";
+    h.clock.advance(2s);
+    EXPECT_EQ(client.toggles().headControl, true);
+    EXPECT_EQ(client.lastError(), std::nullopt);
 }

@@ -70,35 +70,39 @@ TEST(PairedDevice, EqualityAndHashingUseAllThreeFields) {
 
 TEST(BluetoothAccess, ProblemRule) {
     using A = BluetoothAuthorization;
+    using S = BluetoothStack;
     struct Row {
         A authorization;
         bool radioOn;
+        S stack;
         std::optional<BluetoothProblem> problem;
     };
     const Row rows[] = {
-        {A::denied, false, BluetoothProblem::permissionDenied},
-        {A::denied, true, BluetoothProblem::permissionDenied},
-        {A::restricted, true, BluetoothProblem::permissionDenied},
-        {A::notDetermined, true, std::nullopt},
-        {A::notDetermined, false, BluetoothProblem::radioOff},
-        {A::allowed, false, BluetoothProblem::radioOff},
-        {A::allowed, true, std::nullopt},
+        {A::denied, false, S::ready, BluetoothProblem::permissionDenied},
+        {A::denied, true, S::ready, BluetoothProblem::permissionDenied},
+        {A::restricted, true, S::ready, BluetoothProblem::permissionDenied},
+        {A::denied, false, S::serviceNotRunning, BluetoothProblem::permissionDenied},
+        {A::notDetermined, true, S::ready, std::nullopt},
+        {A::notDetermined, false, S::ready, BluetoothProblem::radioOff},
+        {A::allowed, false, S::ready, BluetoothProblem::radioOff},
+        {A::allowed, true, S::ready, std::nullopt},
+        // Without a service or an adapter the radio tells nothing.
+        {A::notDetermined, false, S::serviceNotRunning, BluetoothProblem::serviceNotRunning},
+        {A::allowed, true, S::serviceNotRunning, BluetoothProblem::serviceNotRunning},
+        {A::allowed, false, S::noAdapter, BluetoothProblem::noAdapter},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(BluetoothAccess::problem(BluetoothAccess{row.authorization, row.radioOn}),
-                  row.problem)
-            << static_cast<int>(row.authorization) << " radio " << row.radioOn;
+        EXPECT_EQ(
+            BluetoothAccess::problem(BluetoothAccess{row.authorization, row.radioOn, row.stack}),
+            row.problem)
+            << static_cast<int>(row.authorization) << " radio " << row.radioOn << " stack "
+            << static_cast<int>(row.stack);
     }
 }
 
-TEST(BluetoothProblem, SettingsLinksAndNames) {
-    EXPECT_EQ(settingsURL(BluetoothProblem::permissionDenied).toString(),
-              QStringLiteral(
-                  "x-apple.systempreferences:com.apple.preference.security?Privacy_Bluetooth"));
-    EXPECT_EQ(settingsURL(BluetoothProblem::radioOff).toString(),
-              QStringLiteral("x-apple.systempreferences:com.apple.Bluetooth"));
-    EXPECT_TRUE(settingsURL(BluetoothProblem::permissionDenied).isValid());
-    EXPECT_TRUE(settingsURL(BluetoothProblem::radioOff).isValid());
+TEST(BluetoothProblem, NamesAreTheOnesTheViewsKnow) {
     EXPECT_EQ(name(BluetoothProblem::permissionDenied), QStringLiteral("permissionDenied"));
     EXPECT_EQ(name(BluetoothProblem::radioOff), QStringLiteral("radioOff"));
+    EXPECT_EQ(name(BluetoothProblem::serviceNotRunning), QStringLiteral("serviceNotRunning"));
+    EXPECT_EQ(name(BluetoothProblem::noAdapter), QStringLiteral("noAdapter"));
 }

@@ -1,17 +1,22 @@
 #include "DBusTestBus.h"
+#include "support/ClientHarness.h"
 
 #include "Link/BluetoothAccess.h"
 #include "Link/RFCOMMTransport.h"
-#include "Platform/BlueZBus.h"
 #include "Platform/BlueZEnvironment.h"
+#include "Platform/BlueZModel.h"
 #include "Platform/LinuxRFCOMMPlatform.h"
 
 #include <QBluetoothServiceInfo>
 #include <QBluetoothUuid>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -94,10 +99,26 @@ protected:
         mockCall(path, genericMock, QStringLiteral("UpdateProperties"),
                  {interface, QVariantMap{{name, value}}});
     }
+    /// The same without waiting for the answer: for a daemon that does not answer now.
+    void setPropertyLater(const QString& path, const QString& interface, const QString& name,
+                          const QVariant& value) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.bluez"), path, genericMock, QStringLiteral("UpdateProperties"));
+        call << interface << QVariantMap{{name, value}};
+        connection.asyncCall(call, 30000);
+    }
     /// Replaces the device's Connect with Python code of the test's own.
     void replaceConnect(const QString& path, const QString& code) {
         mockCall(path, genericMock, QStringLiteral("AddMethod"),
                  {deviceInterface, QStringLiteral("Connect"), QString(), QString(), code});
+    }
+
+    /// A model on a connection of its own, as the program has one, after its first read.
+    std::shared_ptr<BlueZModel> startedModel(std::optional<QDBusConnection> on = std::nullopt) {
+        auto model = std::make_shared<BlueZModel>(on ? *on : bus->connect());
+        model->start();
+        EXPECT_TRUE(runEventsUntil([&] { return model->state() != BlueZModel::State::reading; }));
+        return model;
     }
 
     static inline QString skipReason;
@@ -114,15 +135,18 @@ TEST_F(BlueZEnvironmentTest, PairedDevicesAreListedWithNormalisedAddressesAndNam
     addAdapter(QStringLiteral("hci0"));
     addDevice(QStringLiteral("aa:bb:cc:dd:ee:ff"), QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
     addDevice(QStringLiteral("11:22:33:44:55:66"), QStringLiteral("Neighbour's phone"), false);
+    const auto model = startedModel();
+    const BluetoothEnvironment environment = BlueZEnvironment::make(model);
+
+    // A device paired after the first read arrives through BlueZ's signals.
     addDevice(QStringLiteral("00:11:22:33:44:55"), QStringLiteral("Headset"), true);
     mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
              {QStringLiteral("hci0"), QStringLiteral("00:11:22:33:44:55")});
-
-    const BluetoothEnvironment environment = BlueZEnvironment::make(connection);
     const std::vector<PairedDevice> expected = {
         {QStringLiteral("00:11:22:33:44:55"), QStringLiteral("Headset"), true},
         {QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("HUAWEI FreeBuds Pro 3"), false},
     };
+    EXPECT_TRUE(runEventsUntil([&] { return environment.pairedDevices() == expected; }));
     EXPECT_EQ(environment.pairedDevices(), expected);
 
     const auto link = environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
@@ -131,23 +155,33 @@ TEST_F(BlueZEnvironmentTest, PairedDevicesAreListedWithNormalisedAddressesAndNam
     // A device the system knows but has not paired still has a link; an unknown one none.
     EXPECT_TRUE(environment.link(QStringLiteral("11:22:33:44:55:66")).has_value());
     EXPECT_FALSE(environment.link(QStringLiteral("AA:BB:CC:DD:EE:00")).has_value());
+
+    // A device BlueZ forgets leaves the list and its links read as not connected.
+    const auto headset = environment.link(QStringLiteral("00:11:22:33:44:55"));
+    ASSERT_TRUE(headset.has_value());
+    EXPECT_TRUE(headset->isConnected());
+    mockCall(QStringLiteral("/org/bluez/hci0"), QStringLiteral("org.bluez.Adapter1"),
+             QStringLiteral("RemoveDevice"),
+             {QVariant::fromValue(
+                 QDBusObjectPath(QStringLiteral("/org/bluez/hci0/dev_00_11_22_33_44_55")))});
+    EXPECT_TRUE(runEventsUntil([&] { return environment.pairedDevices().size() == 1; }));
+    EXPECT_FALSE(headset->isConnected());
 }
 
-TEST_F(BlueZEnvironmentTest, LinkAsksBlueZAtEveryCallButKeepsItsName) {
+TEST_F(BlueZEnvironmentTest, LinkFollowsBlueZButKeepsItsName) {
     addAdapter(QStringLiteral("hci0"));
     addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("FreeBuds 5i"), true);
-    const BluetoothEnvironment environment = BlueZEnvironment::make(connection);
+    const BluetoothEnvironment environment = BlueZEnvironment::make(startedModel());
     const auto link = environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
     ASSERT_TRUE(link.has_value());
     EXPECT_FALSE(link->isConnected());
 
     setProperty(budsPath, deviceInterface, QStringLiteral("Connected"), true);
-    EXPECT_TRUE(link->isConnected());
+    EXPECT_TRUE(runEventsUntil([&] { return link->isConnected(); }));
     setProperty(budsPath, deviceInterface, QStringLiteral("Alias"), QStringLiteral("Renamed"));
-    EXPECT_EQ(link->name, QStringLiteral("FreeBuds 5i"));
     setProperty(budsPath, deviceInterface, QStringLiteral("Connected"), false);
-    EXPECT_FALSE(link->isConnected());
-
+    EXPECT_TRUE(runEventsUntil([&] { return !link->isConnected(); }));
+    EXPECT_EQ(link->name, QStringLiteral("FreeBuds 5i"));
     EXPECT_EQ(environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF"))->name,
               QStringLiteral("Renamed"));
     EXPECT_NE(link->makeTransport(), nullptr);
@@ -158,19 +192,19 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("FreeBuds 5i"), true);
     replaceConnect(budsPath, QStringLiteral("self.UpdateProperties('org.bluez.Device1', "
                                             "{'Connected': dbus.Boolean(True, variant_level=1)})"));
-    const BlueZBus blueZ(connection);
+    const auto model = startedModel();
 
     std::optional<std::optional<QString>> outcome;
-    blueZ.connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+    model->connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
     EXPECT_FALSE(outcome.has_value()); // the answer needs the event loop
     ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, std::nullopt);
-    EXPECT_TRUE(blueZ.isConnected(budsPath));
+    EXPECT_TRUE(runEventsUntil([&] { return model->device(budsPath)->connected; }));
 
     replaceConnect(budsPath, QStringLiteral("raise dbus.exceptions.DBusException('Page "
                                             "Timeout', name='org.bluez.Error.Failed')"));
     outcome.reset();
-    blueZ.connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+    model->connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
     ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, QStringLiteral("org.bluez.Error.Failed"));
 
@@ -178,67 +212,108 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     setProperty(budsPath, deviceInterface, QStringLiteral("Connected"), false);
     replaceConnect(budsPath, QStringLiteral("self.UpdateProperties('org.bluez.Device1', "
                                             "{'Connected': dbus.Boolean(True, variant_level=1)})"));
-    const auto link = BlueZEnvironment::make(connection).link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    const auto link = BlueZEnvironment::make(model).link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
     ASSERT_TRUE(link.has_value());
+    ASSERT_TRUE(runEventsUntil([&] { return !link->isConnected(); }));
     link->connect();
     EXPECT_TRUE(runEventsUntil([&] { return link->isConnected(); }));
 }
 
 TEST_F(BlueZEnvironmentTest, RadioAndAddressComeFromTheDefaultAdapter) {
-    EXPECT_EQ(BlueZEnvironment::access(connection),
-              (BluetoothAccess{BluetoothAuthorization::allowed, false}));
-    EXPECT_EQ(BlueZEnvironment::hostControllerAddress(connection), std::nullopt);
+    const auto model = startedModel();
+    const BluetoothEnvironment environment = BlueZEnvironment::make(model);
+    EXPECT_EQ(environment.access(),
+              (BluetoothAccess{BluetoothAuthorization::allowed, false, BluetoothStack::noAdapter}));
+    EXPECT_EQ(BluetoothAccess::problem(environment.access()), BluetoothProblem::noAdapter);
+    EXPECT_EQ(environment.hostAddress(), std::nullopt);
 
     addAdapter(QStringLiteral("a1")); // sorts before hci0 and is not preferred
     addAdapter(QStringLiteral("hci0"));
-    const BluetoothEnvironment environment = BlueZEnvironment::make(connection);
+    EXPECT_TRUE(runEventsUntil([&] { return model->adapters().size() == 2; }));
     EXPECT_EQ(environment.access(), (BluetoothAccess{BluetoothAuthorization::allowed, true}));
-    EXPECT_EQ(BlueZEnvironment::hostControllerAddress(connection),
-              QStringLiteral("00:01:02:03:04:05"));
     EXPECT_EQ(environment.hostAddress(), QStringLiteral("00:01:02:03:04:05"));
 
     setProperty(QStringLiteral("/org/bluez/hci0"), QStringLiteral("org.bluez.Adapter1"),
                 QStringLiteral("Powered"), false);
+    EXPECT_TRUE(runEventsUntil([&] { return !environment.access().radioOn; }));
     EXPECT_EQ(environment.access(), (BluetoothAccess{BluetoothAuthorization::allowed, false}));
     EXPECT_EQ(BluetoothAccess::problem(environment.access()), BluetoothProblem::radioOff);
 
     // Without hci0 the first adapter is the default.
     mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("RemoveAdapter"),
              {QStringLiteral("hci0")});
-    EXPECT_EQ(BlueZEnvironment::hostControllerAddress(connection),
-              QStringLiteral("01:02:03:04:05:06"));
+    EXPECT_TRUE(runEventsUntil([&] { return model->adapters().size() == 1; }));
+    EXPECT_EQ(environment.hostAddress(), QStringLiteral("01:02:03:04:05:06"));
     EXPECT_EQ(environment.access(), (BluetoothAccess{BluetoothAuthorization::allowed, true}));
 }
 
 TEST_F(BlueZEnvironmentTest, SystemBusDefaultsReachTheSameDaemon) {
     addAdapter(QStringLiteral("hci0"));
-    EXPECT_EQ(BlueZEnvironment::hostControllerAddress(), QStringLiteral("00:01:02:03:04:05"));
-    EXPECT_EQ(BlueZEnvironment::real().access(),
-              (BluetoothAccess{BluetoothAuthorization::allowed, true}));
+    const BluetoothEnvironment environment = BlueZEnvironment::real();
+    EXPECT_TRUE(runEventsUntil([&] { return environment.hostAddress().has_value(); }));
+    EXPECT_EQ(environment.hostAddress(), QStringLiteral("00:01:02:03:04:05"));
+    EXPECT_EQ(environment.access(), (BluetoothAccess{BluetoothAuthorization::allowed, true}));
 }
 
-TEST_F(BlueZEnvironmentTest, WithoutBlueZEverythingIsEmptyAndAccessSaysSo) {
+TEST_F(BlueZEnvironmentTest, BeforeTheFirstAnswerNothingIsAProblem) {
+    BlueZModel model(bus->connect());
+    model.start();
+    ASSERT_EQ(model.state(), BlueZModel::State::reading); // the read needs the event loop
+    EXPECT_EQ(BluetoothAccess::problem(BlueZEnvironment::access(model)), std::nullopt);
+}
+
+TEST_F(BlueZEnvironmentTest, WithoutBlueZTheServiceIsNotRunning) {
     PrivateBus empty;
     ASSERT_EQ(empty.start(), QString());
     for (QDBusConnection other :
          {empty.connect(), QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent"),
                                                          QStringLiteral("tavelin-test-nowhere"))}) {
-        const BluetoothEnvironment environment = BlueZEnvironment::make(other);
+        const auto model = std::make_shared<BlueZModel>(other);
+        model->start();
+        EXPECT_TRUE(
+            runEventsUntil([&] { return model->state() == BlueZModel::State::unavailable; }));
+        const BluetoothEnvironment environment = BlueZEnvironment::make(model);
         EXPECT_TRUE(environment.pairedDevices().empty());
         EXPECT_FALSE(environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF")).has_value());
-        const BluetoothAccess access = environment.access();
-        EXPECT_EQ(access, (BluetoothAccess{BluetoothAuthorization::notDetermined, false}));
-        EXPECT_EQ(BluetoothAccess::problem(access), BluetoothProblem::radioOff);
+        EXPECT_EQ(BluetoothAccess::problem(environment.access()),
+                  BluetoothProblem::serviceNotRunning);
         EXPECT_EQ(environment.hostAddress(), std::nullopt);
 
-        const BlueZBus blueZ(other);
-        EXPECT_FALSE(blueZ.isConnected(budsPath));
         std::optional<std::optional<QString>> outcome;
-        blueZ.connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+        model->connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
         ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
         EXPECT_TRUE(outcome->has_value());
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("tavelin-test-nowhere"));
+}
+
+TEST_F(BlueZEnvironmentTest, BlueZLeavingEmptiesTheModelAndItsReturnReadsAgain) {
+    PrivateBus own;
+    ASSERT_EQ(own.start(), QString());
+    auto blueZ = std::make_unique<BlueZMock>();
+    ASSERT_EQ(blueZ->start(own.address()), QString());
+    const QDBusConnection control = own.connect();
+    const auto add = [&] {
+        const QDBusMessage reply =
+            callBlueZ(control, QStringLiteral("/"), mockInterface, QStringLiteral("AddAdapter"),
+                      {QStringLiteral("hci0"), QStringLiteral("This computer")});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    };
+    add();
+    const auto model = startedModel(own.connect());
+    const BluetoothEnvironment environment = BlueZEnvironment::make(model);
+    ASSERT_EQ(BluetoothAccess::problem(environment.access()), std::nullopt);
+
+    blueZ.reset();
+    EXPECT_TRUE(runEventsUntil([&] { return model->state() == BlueZModel::State::unavailable; }));
+    EXPECT_TRUE(model->adapters().empty());
+    EXPECT_EQ(BluetoothAccess::problem(environment.access()), BluetoothProblem::serviceNotRunning);
+
+    blueZ = std::make_unique<BlueZMock>();
+    ASSERT_EQ(blueZ->start(own.address()), QString());
+    add();
+    EXPECT_TRUE(runEventsUntil([&] { return environment.hostAddress().has_value(); }));
+    EXPECT_EQ(BluetoothAccess::problem(environment.access()), std::nullopt);
 }
 
 TEST_F(BlueZEnvironmentTest, ABusThatRefusesUsReadsAsDenied) {
@@ -249,17 +324,152 @@ TEST_F(BlueZEnvironmentTest, ABusThatRefusesUsReadsAsDenied) {
     BlueZMock refusing;
     ASSERT_EQ(refusing.start(strict.address()), QString());
 
-    const BluetoothEnvironment environment = BlueZEnvironment::make(strict.connect());
+    const auto model = startedModel(strict.connect());
+    const BluetoothEnvironment environment = BlueZEnvironment::make(model);
     const BluetoothAccess access = environment.access();
     EXPECT_EQ(access, (BluetoothAccess{BluetoothAuthorization::denied, false}));
     EXPECT_EQ(BluetoothAccess::problem(access), BluetoothProblem::permissionDenied);
     EXPECT_TRUE(environment.pairedDevices().empty());
 }
 
+TEST_F(BlueZEnvironmentTest, APausedDaemonNeitherStopsTheEventLoopNorChangesTheState) {
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("FreeBuds 5i"), true);
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
+             {QStringLiteral("hci0"), QStringLiteral("AA:BB:CC:DD:EE:FF")});
+    const auto model = startedModel();
+    const BluetoothEnvironment environment = BlueZEnvironment::make(model);
+    const auto link = environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    ASSERT_TRUE(link.has_value());
+    ASSERT_TRUE(link->isConnected());
+    const BluetoothAccess access = environment.access();
+    const std::vector<PairedDevice> paired = environment.pairedDevices();
+    const std::optional<QString> host = environment.hostAddress();
+
+    const auto pid = static_cast<pid_t>(mock->processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+
+    // Made while the daemon sleeps: the rename waits in its queue, and so does a connect.
+    setPropertyLater(budsPath, deviceInterface, QStringLiteral("Alias"),
+                     QStringLiteral("Renamed while paused"));
+    link->connect();
+
+    // The program's reads on a timer of the main thread, as the connection machine makes
+    // them: each firing must come on time and find the state as it was.
+    constexpr int intervalMs = 100;
+    QElapsedTimer sinceLast;
+    qint64 latestMs = 0;
+    int firings = 0;
+    int changes = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(intervalMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        latestMs = std::max(latestMs, sinceLast.restart() - intervalMs);
+        ++firings;
+        const auto now = environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+        if (environment.access() != access || environment.pairedDevices() != paired ||
+            environment.hostAddress() != host || !link->isConnected() || !now ||
+            now->name != link->name) {
+            ++changes;
+        }
+    });
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    sinceLast.start();
+    timer.start();
+    loop.exec();
+    timer.stop();
+
+    EXPECT_GE(firings, 25);
+    EXPECT_LE(latestMs, 50) << "the main thread waited";
+    EXPECT_EQ(changes, 0);
+
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(runEventsUntil([&] {
+        const auto now = environment.link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+        return now && now->name == QStringLiteral("Renamed while paused");
+    }));
+    EXPECT_TRUE(link->isConnected());
+}
+
+TEST_F(BlueZEnvironmentTest, AClientOnAPausedDaemonKeepsItsChannelAndWhatItShows) {
+    using namespace std::chrono_literals;
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(ClientHarness::address, QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
+             {QStringLiteral("hci0"), ClientHarness::address});
+    const auto model = startedModel();
+
+    // BlueZ's devices and links, with the emulated earbuds at the end of the channel.
+    ClientHarness h;
+    BluetoothEnvironment environment = BlueZEnvironment::make(model);
+    environment.link = [real = environment.link,
+                        factory = h.earbuds.transportFactory()](const QString& address) {
+        std::optional<BluetoothLink> link = real(address);
+        if (link) {
+            link->makeTransport = factory;
+        }
+        return link;
+    };
+    FreeBudsClient& client = h.make(std::move(environment));
+    client.start();
+    h.clock.advance(3s);
+    ASSERT_EQ(client.status(), FreeBudsClient::Status::connected);
+    ASSERT_EQ(client.bluetoothProblem(), std::nullopt);
+    const auto candidates = client.candidates();
+
+    const auto pid = static_cast<pid_t>(mock->processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+    setPropertyLater(QStringLiteral("/org/bluez/hci0"), QStringLiteral("org.bluez.Adapter1"),
+                     QStringLiteral("Powered"), false);
+
+    // The client's time runs with the event loop's: every tick, wear poll and answer of the
+    // earbuds happens on the main thread while the daemon sleeps.
+    constexpr int intervalMs = 100;
+    QElapsedTimer sinceLast;
+    qint64 latestMs = 0;
+    int changes = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(intervalMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        latestMs = std::max(latestMs, sinceLast.restart() - intervalMs);
+        h.clock.advance(std::chrono::milliseconds(intervalMs));
+        if (client.status() != FreeBudsClient::Status::connected || !h.earbuds.isOpen() ||
+            client.bluetoothProblem() || client.candidates() != candidates) {
+            ++changes;
+        }
+    });
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    sinceLast.start();
+    timer.start();
+    loop.exec();
+    timer.stop();
+    EXPECT_LE(latestMs, 50) << "the main thread waited";
+    EXPECT_EQ(changes, 0);
+
+    // Awake again, the daemon's news reach the client at its next step.
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(runEventsUntil([&] { return !model->defaultAdapter()->powered; }));
+    h.clock.advance(2s);
+    EXPECT_EQ(client.bluetoothProblem(), BluetoothProblem::radioOff);
+}
+
 TEST_F(BlueZEnvironmentTest, RealTransportWithoutARadioEndsItsOpenWithAnError) {
     addAdapter(QStringLiteral("hci0"));
     addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("FreeBuds 5i"), true);
-    const auto link = BlueZEnvironment::make(connection).link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    const auto link =
+        BlueZEnvironment::make(startedModel()).link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
     ASSERT_TRUE(link.has_value());
     const std::shared_ptr<ControlTransport> transport = link->makeTransport();
 

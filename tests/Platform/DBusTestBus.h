@@ -183,6 +183,9 @@ public:
         return {};
     }
 
+    /// The mock's process, for a test that pauses it.
+    qint64 processId() const { return mock_.processId(); }
+
     void stop() {
         if (mock_.state() != QProcess::NotRunning) {
             mock_.kill();

@@ -53,13 +53,23 @@ TEST(ClientModelSettings, CodesThatNameNoCaseChangeNothing) {
     EXPECT_EQ(client.anc().awarenessLevel, AwarenessLevel::adaptive) << "a real code goes through";
 }
 
-TEST(ClientModelSettings, BluetoothSettingsLinkOfEachProblem) {
+TEST(ClientModelSettings, BluetoothSettingsOpenOnlyWhenAProgramIsFound) {
     ClientModel model(nullptr);
-    EXPECT_EQ(model.bluetoothSettingsURL(QStringLiteral("radioOff")),
-              settingsURL(BluetoothProblem::radioOff));
-    EXPECT_EQ(model.bluetoothSettingsURL(QStringLiteral("permissionDenied")),
-              settingsURL(BluetoothProblem::permissionDenied));
-    EXPECT_TRUE(model.bluetoothSettingsURL(QStringLiteral("other")).isEmpty());
+    std::optional<BluetoothSettingsProgram> found;
+    std::vector<BluetoothSettingsProgram> started;
+    model.findBluetoothSettings = [&] { return found; };
+    model.startBluetoothSettings = [&](const BluetoothSettingsProgram& program) {
+        started.push_back(program);
+        return true;
+    };
+    EXPECT_FALSE(model.canOpenBluetoothSettings());
+    EXPECT_FALSE(model.openBluetoothSettings());
+    EXPECT_TRUE(started.empty());
+
+    found = BluetoothSettingsProgram{QStringLiteral("/usr/bin/blueman-manager"), {}};
+    EXPECT_TRUE(model.canOpenBluetoothSettings());
+    EXPECT_TRUE(model.openBluetoothSettings());
+    EXPECT_EQ(started, std::vector<BluetoothSettingsProgram>{*found});
 
     // Without a client the operations do nothing; the permission repair still runs.
     int repairs = 0;

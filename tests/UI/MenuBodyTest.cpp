@@ -174,22 +174,27 @@ TEST(MenuBody, BluetoothProblemReplacesTheCardsOnlyWhileNothingIsConnected) {
         std::function<void(PanelHarness&)> reach;
         const char* title;
         const char* explanation;
-        const char* button;
-        BluetoothProblem problem;
     };
+    using A = BluetoothAuthorization;
     const std::vector<Case> cases{
-        {{BluetoothAuthorization::allowed, false},
+        {{A::allowed, false},
          disconnected,
-         "Bluetooth is turned off on this Mac.",
-         "Turn it on to reach your earbuds.",
-         "Open Bluetooth Settings",
-         BluetoothProblem::radioOff},
-        {{BluetoothAuthorization::denied, true},
+         "Bluetooth is turned off on this computer.",
+         "Turn it on to reach your earbuds."},
+        {{A::denied, true},
          noDevice,
          "Tavelin is not allowed to use Bluetooth.",
-         "Allow Tavelin under Privacy & Security › Bluetooth, then come back.",
-         "Open Privacy Settings",
-         BluetoothProblem::permissionDenied},
+         "The system refused Tavelin's requests to Bluetooth. Ask whoever runs this computer to "
+         "allow your user to use Bluetooth, then come back."},
+        {{A::notDetermined, false, BluetoothStack::serviceNotRunning},
+         noDevice,
+         "The Bluetooth service is not running.",
+         "Tavelin reaches your earbuds through the system's Bluetooth service (BlueZ). Start it, "
+         "or ask whoever runs this computer to, then come back."},
+        {{A::allowed, false, BluetoothStack::noAdapter},
+         noDevice,
+         "This computer has no Bluetooth adapter.",
+         "Plug in a Bluetooth adapter, or switch on the built-in one, then come back."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -202,9 +207,10 @@ TEST(MenuBody, BluetoothProblemReplacesTheCardsOnlyWhileNothingIsConnected) {
         EXPECT_FALSE(p.shown("connectCard"));
         EXPECT_EQ(p.text("problemTitle"), QString::fromUtf8(c.title));
         EXPECT_EQ(p.text("problemExplanation"), QString::fromUtf8(c.explanation));
-        EXPECT_EQ(p.text("problemButton"), QString::fromUtf8(c.button));
+        EXPECT_EQ(p.text("problemButton"), QStringLiteral("Open Bluetooth Settings"));
+        EXPECT_FALSE(p.shown("problemNoSettings"));
         p.click("problemButton");
-        EXPECT_EQ(p.recorded("opened"), QStringList{settingsURL(c.problem).toString()});
+        EXPECT_EQ(p.started, std::vector<BluetoothSettingsProgram>{*p.settingsProgram});
 
         // Fixed: the card gives way to what the state shows without a problem.
         p.earbuds.bluetooth.setAccess({BluetoothAuthorization::allowed, true});
@@ -222,6 +228,21 @@ TEST(MenuBody, BluetoothProblemReplacesTheCardsOnlyWhileNothingIsConnected) {
     p.show();
     EXPECT_FALSE(p.shown("bluetoothProblemCard"));
     EXPECT_TRUE(p.shown("batteryRow"));
+}
+
+TEST(MenuBody, WithoutASettingsProgramTheCardSaysWhereToTurn) {
+    QmlTestEnvironment::ExpectedWarnings problems(QStringLiteral("Bluetooth problem"));
+    PanelHarness p;
+    p.settingsProgram.reset();
+    p.earbuds.bluetooth.setAccess({BluetoothAuthorization::allowed, false});
+    noDevice(p);
+    p.show();
+    EXPECT_TRUE(p.shown("bluetoothProblemCard"));
+    EXPECT_FALSE(p.shown("problemButton"));
+    EXPECT_TRUE(p.shown("problemNoSettings"));
+    EXPECT_EQ(p.text("problemNoSettings"),
+              QStringLiteral("No Bluetooth settings program was found. Open your desktop's "
+                             "Bluetooth settings, or use bluetoothctl in a terminal."));
 }
 
 TEST(MenuBody, HeaderShowsTheNameAsItIsOrFreeBuds) {

@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace tavelin::test {
 
@@ -50,15 +52,18 @@ public:
         qml = std::make_unique<QmlHarness>(earbuds.client.get());
         qml->store->setValue(QStringLiteral("appTheme"), rawValue(theme));
         qml->clientModel.repairPlaybackAccessAction = [this] { ++repairs; };
+        qml->clientModel.findBluetoothSettings = [this] { return settingsProgram; };
+        qml->clientModel.startBluetoothSettings = [this](const BluetoothSettingsProgram& program) {
+            started.push_back(program);
+            return true;
+        };
         return qml->show(QStringLiteral(R"QML(
             ThemedRoot {
                 MenuBody {
                     objectName: "body"
                     width: parent.width
-                    property var opened: []
                     property var settingsPages: []
                     property int quits: 0
-                    openURL: function(link) { opened = opened.concat([link.toString()]) }
                     onOpenSettings: (page) => settingsPages = settingsPages.concat([page])
                     onQuitRequested: quits += 1
                 }
@@ -108,6 +113,10 @@ public:
     ClientHarness earbuds;
     bool trusted = false;
     int repairs = 0;
+    /// The desktop's Bluetooth settings as the views find them, and what they started.
+    std::optional<BluetoothSettingsProgram> settingsProgram = BluetoothSettingsProgram{
+        QStringLiteral("/usr/bin/gnome-control-center"), {QStringLiteral("bluetooth")}};
+    std::vector<BluetoothSettingsProgram> started;
     std::unique_ptr<QmlHarness> qml;
 };
 

@@ -41,14 +41,16 @@ public:
         SettingsStore::setStandard(nullptr);
     }
 
-    FreeBudsClient& make() {
+    FreeBudsClient& make() { return make(bluetooth.environment()); }
+    /// The same on another Bluetooth environment.
+    FreeBudsClient& make(BluetoothEnvironment environment) {
         FreeBudsClient::Services services;
         services.clock = &clock;
         services.settings = settings;
         services.drainEventLoop = [](Clock::Duration) {};
         // Tests never play on the real sound server.
         services.tonePlayer = tone.player();
-        client = std::make_unique<FreeBudsClient>(bluetooth.environment(), std::move(services));
+        client = std::make_unique<FreeBudsClient>(std::move(environment), std::move(services));
         // Nothing plays, unless a test says otherwise: tests never read the real sound server.
         client->audioSnapshot = [this](const QString&) { return audio; };
         QObject::connect(client.get(), &FreeBudsClient::changed, [this] { ++changes; });

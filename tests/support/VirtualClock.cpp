@@ -42,4 +42,14 @@ void VirtualClock::advance(Duration d) {
     mono_ = target;
 }
 
+void VirtualClock::suspend(Duration d) {
+    wall_ += duration_cast<system_clock::duration>(d);
+    mono_ += d;
+    std::map<std::pair<MonotonicTime, TimerID>, Callback> later;
+    for (auto& [key, callback] : timers_) {
+        later.emplace(std::make_pair(key.first + d, key.second), std::move(callback));
+    }
+    timers_ = std::move(later);
+}
+
 } // namespace tavelin::test

@@ -25,6 +25,10 @@ public:
     void advance(Duration d);
     /// Fires what is due now without moving time (callbacks scheduled with no delay).
     void runDue() { advance(Duration{0}); }
+    /// The computer sleeps for d: wall and monotonic time (which counts sleep, as the
+    /// program's own does) move on, but nothing fires, and every pending callback comes d
+    /// later, as the event loop's timers count only the time awake.
+    void suspend(Duration d);
     /// Sets the wall time without moving monotonic time (the user changed the clock).
     void setWall(WallTime t) { wall_ = t; }
     std::size_t pendingCount() const { return timers_.size(); }

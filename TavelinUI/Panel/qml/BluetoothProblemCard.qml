@@ -2,16 +2,17 @@ import QtQuick
 import QtQuick.Layouts
 import TavelinUI
 
-// Why the program cannot use Bluetooth ("radioOff" or "permissionDenied", as the client
-// names it), with a button that asks for the settings page where the user fixes it.
+// Why the program cannot use Bluetooth ("radioOff", "permissionDenied", "serviceNotRunning"
+// or "noAdapter", as the client names it), with a button that opens the desktop's own
+// Bluetooth settings. Without a settings program the button is hidden and the card says
+// where else to turn.
 Card {
     id: card
     required property string problem
-    /// The settings page of the problem is wanted.
-    signal openURL(url link)
 
     readonly property var style: ThemedRoot.style
-    readonly property bool radioOff: problem === "radioOff"
+    // Looked up once per card: the card is made anew each time a problem appears.
+    readonly property bool canOpenSettings: Client.canOpenBluetoothSettings()
 
     objectName: "bluetoothProblemCard"
     padding: 12
@@ -21,8 +22,18 @@ Card {
         PlainText {
             objectName: "problemTitle"
             Layout.fillWidth: true
-            text: card.radioOff ? qsTr("Bluetooth is turned off on this Mac.")
-                                : qsTr("Tavelin is not allowed to use Bluetooth.")
+            text: {
+                switch (card.problem) {
+                case "radioOff":
+                    return qsTr("Bluetooth is turned off on this computer.")
+                case "serviceNotRunning":
+                    return qsTr("The Bluetooth service is not running.")
+                case "noAdapter":
+                    return qsTr("This computer has no Bluetooth adapter.")
+                default:
+                    return qsTr("Tavelin is not allowed to use Bluetooth.")
+                }
+            }
             font.pixelSize: TextStyles.callout
             font.weight: Font.Medium
             wrapMode: Text.Wrap
@@ -30,16 +41,36 @@ Card {
         PlainText {
             objectName: "problemExplanation"
             Layout.fillWidth: true
-            text: card.radioOff ? qsTr("Turn it on to reach your earbuds.")
-                                : qsTr("Allow Tavelin under Privacy & Security › Bluetooth, then come back.")
+            text: {
+                switch (card.problem) {
+                case "radioOff":
+                    return qsTr("Turn it on to reach your earbuds.")
+                case "serviceNotRunning":
+                    return qsTr("Tavelin reaches your earbuds through the system's Bluetooth service (BlueZ). Start it, or ask whoever runs this computer to, then come back.")
+                case "noAdapter":
+                    return qsTr("Plug in a Bluetooth adapter, or switch on the built-in one, then come back.")
+                default:
+                    return qsTr("The system refused Tavelin's requests to Bluetooth. Ask whoever runs this computer to allow your user to use Bluetooth, then come back.")
+                }
+            }
+            font.pixelSize: TextStyles.caption
+            color: card.style.secondaryLabel
+            wrapMode: Text.Wrap
+        }
+        PlainText {
+            objectName: "problemNoSettings"
+            Layout.fillWidth: true
+            visible: !card.canOpenSettings
+            text: qsTr("No Bluetooth settings program was found. Open your desktop's Bluetooth settings, or use bluetoothctl in a terminal.")
             font.pixelSize: TextStyles.caption
             color: card.style.secondaryLabel
             wrapMode: Text.Wrap
         }
         AccentButton {
             objectName: "problemButton"
-            text: card.radioOff ? qsTr("Open Bluetooth Settings") : qsTr("Open Privacy Settings")
-            onClicked: card.openURL(Client.bluetoothSettingsURL(card.problem))
+            visible: card.canOpenSettings
+            text: qsTr("Open Bluetooth Settings")
+            onClicked: Client.openBluetoothSettings()
         }
     }
 }

@@ -15,9 +15,6 @@ Item {
     signal openSettings(string page)
     /// The user asked to quit the program.
     signal quitRequested()
-    /// Opens a link in the desktop's handler (the settings page of a Bluetooth problem); a
-    /// host or a test may put its own in.
-    property var openURL: function(url) { Qt.openUrlExternally(url) }
 
     readonly property var style: ThemedRoot.style
 
@@ -37,7 +34,6 @@ Item {
         StatusContent {
             objectName: "statusContent"
             Layout.fillWidth: true
-            openURL: body.openURL
         }
         MenuFooter {
             objectName: "footer"

@@ -9,8 +9,6 @@ import TavelinUI
 // the state is entered and dropped when it is left.
 Loader {
     id: panelStatus
-    /// Opens a link outside the program.
-    required property var openURL
 
     readonly property var style: ThemedRoot.style
     readonly property string status: Client.status
@@ -38,7 +36,6 @@ Loader {
         id: problemState
         BluetoothProblemCard {
             problem: Client.bluetoothProblem !== undefined ? Client.bluetoothProblem : ""
-            onOpenURL: (url) => panelStatus.openURL(url)
         }
     }
 

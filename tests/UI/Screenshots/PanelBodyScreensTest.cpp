@@ -34,6 +34,32 @@ const std::vector<Scene> scenes{
          p.make().start();
          p.runDue();
      }},
+    // The other Bluetooth problems, each with its own card; the last without a settings
+    // program to open.
+    {"bluetoothDenied",
+     [](PanelHarness& p) {
+         p.earbuds.bluetooth.setAccess({BluetoothAuthorization::denied, false});
+         p.earbuds.bluetooth.removeDevice(ClientHarness::address);
+         p.make().start();
+         p.runDue();
+     }},
+    {"bluetoothServiceNotRunning",
+     [](PanelHarness& p) {
+         p.earbuds.bluetooth.setAccess(
+             {BluetoothAuthorization::notDetermined, false, BluetoothStack::serviceNotRunning});
+         p.earbuds.bluetooth.removeDevice(ClientHarness::address);
+         p.make().start();
+         p.runDue();
+     }},
+    {"bluetoothNoAdapter",
+     [](PanelHarness& p) {
+         p.earbuds.bluetooth.setAccess(
+             {BluetoothAuthorization::allowed, false, BluetoothStack::noAdapter});
+         p.earbuds.bluetooth.removeDevice(ClientHarness::address);
+         p.settingsProgram.reset();
+         p.make().start();
+         p.runDue();
+     }},
     {"disconnected",
      [](PanelHarness& p) {
          p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
