@@ -33,14 +33,15 @@ std::optional<QString> write(const std::filesystem::path& path, const QByteArray
     return std::nullopt;
 }
 
+// These two are no coroutines: their lambdas would otherwise capture coroutine parameters.
 QCoro::Task<ReadOutcome> readInBackground(std::filesystem::path path) {
-    co_return co_await inBackground<ReadOutcome>([path] { return read(path); });
+    return inBackground<ReadOutcome>([path = std::move(path)] { return read(path); });
 }
 
 QCoro::Task<std::optional<QString>> writeInBackground(std::filesystem::path path,
                                                       QByteArray bytes) {
-    co_return co_await inBackground<std::optional<QString>>(
-        [path, bytes] { return write(path, bytes); });
+    return inBackground<std::optional<QString>>(
+        [path = std::move(path), bytes = std::move(bytes)] { return write(path, bytes); });
 }
 
 } // namespace tavelin::SettingsBackupFile
