@@ -35,6 +35,12 @@ void AppDelegate::launch(bool connectEarbuds) {
     FreeBudsClient::Services services;
     services.clock = clock_.get();
     services.canControlPlayback = &MacPlayback::isTrusted;
+    UpdateChecker::Services updates;
+    updates.clock = clock_.get();
+    updates.fetcher = UpdateFetcher::real();
+    // The helper replaces the program once it has quit: leave through the normal shutdown.
+    updates.quit = [this] { emit quitRequested(); };
+    services.updates = std::make_shared<UpdateChecker>(std::move(updates));
     bluez_ = BlueZEnvironment::systemModel();
     client_ = std::make_unique<FreeBudsClient>(BlueZEnvironment::make(bluez_), std::move(services));
     // BlueZ's objects arrive after the client's first step, which saw none: take the next
@@ -93,9 +99,9 @@ bool AppDelegate::confirmAudioHere() {
     box.setWindowTitle(QStringLiteral("Tavelin"));
     box.setTextFormat(Qt::PlainText);
     box.setText(tr("Bring the audio to this computer?"));
-    box.setInformativeText(tr("A link or another app asked to connect the earbuds to this "
-                              "computer. Whatever they are playing from another device will "
-                              "stop."));
+    box.setInformativeText(
+        tr("A link or another app asked to connect the earbuds to this computer. "
+           "Whatever they are playing from another device will stop."));
     QPushButton* bring = box.addButton(tr("Bring audio"), QMessageBox::AcceptRole);
     box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(bring);

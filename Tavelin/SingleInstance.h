@@ -6,9 +6,12 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
-class QLocalServer;
 class QLocalSocket;
+class QLockFile;
+class QSocketNotifier;
+class QTimer;
 
 namespace tavelin {
 
@@ -32,6 +35,9 @@ public:
     /// How long a later start waits for the running copy to take its message, and how long
     /// the running copy waits for a whole message.
     static constexpr std::chrono::milliseconds handOverTimeout{5000};
+    /// How long the running copy waits before it accepts again after running out of file
+    /// descriptors (or another failure of the system's accept).
+    static constexpr std::chrono::milliseconds acceptRetry{500};
 
     /// At "tavelin.socket" in the user's runtime folder ($XDG_RUNTIME_DIR).
     explicit SingleInstance(QObject* parent = nullptr);
@@ -47,6 +53,13 @@ public:
     /// copy listens on never is.
     Claim claim(const HandOverMessage& message);
 
+    /// `claim` in two steps, so the check can run before the application object (and its
+    /// display connection) exists: a start that hands over then costs no more than the
+    /// socket. `probe` hands over, or answers `primary` and keeps the others waiting until
+    /// `listen`, which needs the application object.
+    Claim probe(const HandOverMessage& message);
+    bool listen();
+
     QString socketPath() const { return socketPath_; }
 
 signals:
@@ -55,11 +68,22 @@ signals:
 
 private:
     Claim handOver(QLocalSocket& socket, const HandOverMessage& message);
-    bool listen();
     void accept();
+    /// Watches and accepts again after a pause that followed a failed accept.
+    void acceptAgain();
+    void serve(QLocalSocket* socket);
+    void stopListening();
 
     QString socketPath_;
-    QLocalServer* server_ = nullptr;
+    /// The listening socket, made here rather than by QLocalServer: on a failed accept
+    /// (no file descriptors left) QLocalServer closes it and removes its file, and the next
+    /// start would become a second running copy.
+    int listenFd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* retry_ = nullptr;
+    bool acceptFailing_ = false; // logged once per spell of failures
+    // Held from the check until this copy listens.
+    std::unique_ptr<QLockFile> lock_;
 };
 
 } // namespace tavelin

@@ -9,14 +9,35 @@
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMetaObject>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QStringList>
 
 #include <memory>
 
 using namespace tavelin;
 
+namespace {
+
+/// The arguments after the program's name, decoded as the application object would.
+QStringList argumentsOf(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // QtBluetooth warns on stderr of every failed service query, which the connection's
+    // retry loop makes many of; the loop reports them itself, in the "client" category and
+    // the diagnostic log. QT_LOGGING_RULES still turns them back on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth.warning=false\n"
+                                                    "qt.bluetooth.*.warning=false"));
     // With no display at all (a server, a remote shell), keep the connection and the D-Bus
     // actions working without a window instead of aborting.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -24,22 +45,14 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qWarning("no display: running without a window");
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavelin"));
-    QApplication::setOrganizationName(QStringLiteral("Tavelin"));
-    QApplication::setApplicationVersion(QStringLiteral(TAVELIN_VERSION));
-    // Closing the panel or the settings window leaves the program running in the tray.
-    QApplication::setQuitOnLastWindowClosed(false);
 
-    // Before the hand-over check: a SIGTERM always ends the program through its normal exit.
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
-                     &QCoreApplication::quit);
-
-    const QStringList arguments = app.arguments().mid(1);
+    // The single-instance check comes before the application object: a later start that
+    // only hands over opens no display connection and loads no views.
+    const QStringList arguments = argumentsOf(argc, argv);
     const HandOverMessage message = HandOverMessage::fromArguments(arguments);
     SingleInstance instance;
-    switch (instance.claim(message)) {
+    const SingleInstance::Claim claim = instance.probe(message);
+    switch (claim) {
     case SingleInstance::Claim::handedOver:
         return 0;
     case SingleInstance::Claim::handOverFailed:
@@ -47,6 +60,31 @@ int main(int argc, char* argv[]) {
     case SingleInstance::Claim::primary:
     case SingleInstance::Claim::unavailable:
         break;
+    }
+
+    // A small panel draws well in software, and the GL driver's libraries and buffers stay
+    // out of memory; a backend the user chose still wins.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+        qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE") &&
+        qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavelin"));
+    QApplication::setOrganizationName(QStringLiteral("Tavelin"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVELIN_VERSION));
+    // Closing the panel or the settings window leaves the program running in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Before anything that must be shut down: a SIGTERM always ends the program through its
+    // normal exit.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
+                     &QCoreApplication::quit);
+
+    if (claim == SingleInstance::Claim::primary) {
+        instance.listen(); // says itself when it cannot; this copy then runs on its own
     }
 
     SettingsStore::setStandard(std::make_shared<QSettingsStore>());

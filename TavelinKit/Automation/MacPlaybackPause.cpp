@@ -168,9 +168,10 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
         }
     }
 
+    // Application identities come from the sound server, where any program names itself.
     DiagnosticLog::write(category, [&] {
         return QStringLiteral("after the key: still playing [") +
-               LogFormat::list(QStringList(afterMusic.begin(), afterMusic.end())) +
+               LogFormat::outsideList(QStringList(afterMusic.begin(), afterMusic.end())) +
                QStringLiteral("], key went to the wrong app: ") + LogFormat::boolean(wrongApp) +
                QStringLiteral(", paused by key: ") + LogFormat::boolean(record.byKey) +
                QStringLiteral(", ") + byName(record.players);

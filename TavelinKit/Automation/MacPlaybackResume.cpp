@@ -29,8 +29,9 @@ std::set<QString> musicOf(const AudioSnapshot& snapshot) {
     return {music.begin(), music.end()};
 }
 
+// Application identities come from the sound server, where any program names itself.
 QString sortedList(const std::set<QString>& items) {
-    return LogFormat::list(QStringList(items.begin(), items.end()));
+    return LogFormat::outsideList(QStringList(items.begin(), items.end()));
 }
 
 } // namespace

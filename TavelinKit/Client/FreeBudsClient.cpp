@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-Q_LOGGING_CATEGORY(lcClient, "client")
+// Warnings and worse by default; QT_LOGGING_RULES="client.info=true" shows the connection's
+// steps (the diagnostic log has them too).
+Q_LOGGING_CATEGORY(lcClient, "client", QtWarningMsg)
 
 namespace tavelin {
 
@@ -27,6 +29,15 @@ QDateTime toDateTime(Clock::WallTime t) {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+// A checker with no way to the network: the program passes one that has.
+std::shared_ptr<UpdateChecker> offlineUpdates(Clock& clock,
+                                              std::shared_ptr<SettingsStore> settings) {
+    UpdateChecker::Services services;
+    services.clock = &clock;
+    services.settings = std::move(settings);
+    return std::make_shared<UpdateChecker>(std::move(services));
 }
 
 } // namespace
@@ -57,6 +68,7 @@ FreeBudsClient::FreeBudsClient(BluetoothEnvironment bluetooth, Services services
                                               : std::make_shared<BatteryHistory>()),
       usageStats_(services.usageStats ? std::move(services.usageStats)
                                       : std::make_shared<UsageStats>()),
+      updates_(services.updates ? std::move(services.updates) : offlineUpdates(clock_, settings_)),
       fitTone_(std::make_unique<FitTestTone>(
           clock_, services.tonePlayer.play ? std::move(services.tonePlayer) : TonePlayer::real())) {
     lastConnectedAt_ = storedDate(*settings_, lastConnectedKey);
@@ -121,10 +133,10 @@ void FreeBudsClient::noteConnectionTimes(Status from, Status to) {
 }
 
 void FreeBudsClient::logPacket(const char* direction, const HuaweiPacket& packet) {
-    if (!lcClient().isInfoEnabled()) {
+    if (!lcClient().isDebugEnabled()) {
         return;
     }
-    qCInfo(lcClient, "%s command %04x", direction, unsigned{packet.command});
+    qCDebug(lcClient, "%s command %04x", direction, unsigned{packet.command});
 }
 
 } // namespace tavelin

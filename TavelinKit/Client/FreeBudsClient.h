@@ -37,6 +37,7 @@
 #include "Link/ToggleState.h"
 #include "Link/WearState.h"
 #include "Records/BatteryHistory.h"
+#include "Records/UpdateChecker.h"
 #include "Records/UsageStats.h"
 #include "Settings/SettingsStore.h"
 #ifndef Q_MOC_RUN
@@ -85,6 +86,8 @@ public:
         std::shared_ptr<SettingsStore> settings;        // default: SettingsStore::standard()
         std::shared_ptr<BatteryHistory> batteryHistory; // default: the data folder, 200000 bytes
         std::shared_ptr<UsageStats> usageStats;         // default: loaded from the data folder
+        /// Default: a checker on the client's clock and settings with no way to the network.
+        std::shared_ptr<UpdateChecker> updates;
         /// Whether the process may press media keys (the Play/Pause key); default false.
         std::function<bool()> canControlPlayback;
         /// Turns the event loop for a while at shutdown; tests pass one that returns at once.
@@ -192,6 +195,7 @@ public:
     std::optional<QString> macIDOverride;
     BatteryHistory& batteryHistory() { return *batteryHistory_; }
     UsageStats& usageStats() { return *usageStats_; }
+    UpdateChecker& updates() { return *updates_; }
     /// Replaces the pause of the computer's media at the end of a sleep plan.
     std::function<QCoro::Task<>()> planPause;
     /// Asks the user once to let the program press media keys; nothing by default.
@@ -417,12 +421,17 @@ private:
         /// For a read whose id is shared by several features or pinch slots: the request, so
         /// that an answer about another one is not taken as its answer.
         std::optional<HuaweiPacket> read;
+        /// The time-out's callback, cancelled when the request ends another way.
+        std::optional<Clock::TimerID> timeout;
     };
 
     template <typename T> void publish(T& field, T value) {
         field = std::move(value);
+        updateWearTimer();
         emit changed();
     }
+    /// Arms the wear poll's timer while the poll has work, and stops it otherwise.
+    void updateWearTimer();
     void setStatus(Status status);
     void noteConnectionTimes(Status from, Status to);
     Clock::WallTime stampNow() const { return clock_.wallNow(); }
@@ -445,6 +454,7 @@ private:
     void resetDeviceState();
     void stopFindSoundLeftOver();
     void failAllPending();
+    void cancelTimeout(Waiting& entry);
 
     // Requests
     QCoro::Task<> runChange(HuaweiPacket write, bool awaitAck, HuaweiPacket thenRead, Revert revert,
@@ -597,6 +607,7 @@ private:
 
     std::shared_ptr<BatteryHistory> batteryHistory_;
     std::shared_ptr<UsageStats> usageStats_;
+    std::shared_ptr<UpdateChecker> updates_;
     FitTestCollector fitCollector_;
     TaskSlot fitTestTask_;
     std::unique_ptr<FitTestTone> fitTone_;

@@ -56,7 +56,7 @@ QCoro::Task<> FreeBudsClient::runPause(QStringList bundles, QString deviceName, 
     if (!gone(g)) {
         pausedMedia_ = record;
         if (!record.isEmpty()) {
-            qCInfo(lcClient, "paused the Mac's music (earbud removed): players %s, key %d",
+            qCInfo(lcClient, "paused the computer's music (earbud removed): players %s, key %d",
                    qPrintable(record.players.join(QLatin1Char(','))), int(record.byKey));
             DiagnosticLog::write(QStringLiteral("pause"), [&] {
                 return QStringLiteral("paused: by name [") + LogFormat::list(record.players) +
@@ -68,7 +68,7 @@ QCoro::Task<> FreeBudsClient::runPause(QStringList bundles, QString deviceName, 
             if (allowKey) {
                 askForPlaybackControlIfNeeded();
             }
-            qCInfo(lcClient, "could not pause the Mac's music (playing: %s)",
+            qCInfo(lcClient, "could not pause the computer's music (playing: %s)",
                    qPrintable(bundles.join(QLatin1Char(','))));
             DiagnosticLog::write(QStringLiteral("pause"), [&] {
                 return QStringLiteral("could not pause [") + LogFormat::list(bundles) +
@@ -151,7 +151,7 @@ QCoro::Task<> FreeBudsClient::runResume(std::uint64_t generation, std::shared_pt
     if (gone(g)) {
         co_return;
     }
-    qCInfo(lcClient, "resumed the Mac's music (an earbud is back in)");
+    qCInfo(lcClient, "resumed the computer's music (an earbud is back in)");
     DiagnosticLog::write(QStringLiteral("resume"), [&] {
         return QStringLiteral("resumed: by name [") + LogFormat::list(record.players) +
                QStringLiteral("], by key ") + LogFormat::boolean(record.byKey);

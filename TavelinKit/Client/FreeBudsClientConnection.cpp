@@ -7,8 +7,8 @@
 #include "Records/LogFormat.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 namespace tavelin {
 
@@ -48,7 +48,7 @@ void FreeBudsClient::start() {
         return;
     }
     DiagnosticLog::startSession(QStringLiteral("app started"));
-    // The update checker's automatic checks start here once it exists.
+    updates_->startAutomaticChecks();
     tick();
     const auto g = guard();
     timer_ = std::make_unique<RepeatingTimer>(clock_, tickInterval, [this, g] {
@@ -56,6 +56,22 @@ void FreeBudsClient::start() {
             tick();
         }
     });
+    updateWearTimer();
+}
+
+void FreeBudsClient::updateWearTimer() {
+    // The poll only has work while connected earbuds pause on removal. Without a timer in
+    // the other states an idle program does not wake up every 0.8 s for nothing.
+    const bool wanted = timer_ && !destroying_ && status_ == Status::connected &&
+                        autoPause_ == true && transport_ != nullptr;
+    if (wanted == (wearTimer_ != nullptr)) {
+        return;
+    }
+    if (!wanted) {
+        wearTimer_.reset();
+        return;
+    }
+    const auto g = guard();
     wearTimer_ = std::make_unique<RepeatingTimer>(clock_, wearPollInterval, [this, g] {
         if (!gone(g)) {
             pollWear();
@@ -143,8 +159,11 @@ std::optional<QString> FreeBudsClient::resolveAddress(bool force) {
     const auto t = now();
     const bool stale =
         !pairedCacheDate_ || t - *pairedCacheDate_ >= pairedListAge || *pairedCacheDate_ > t;
-    const bool relist = force || stale || (selected && !hasAddress(*selected)) ||
-                        (!selected && pairedCache_.empty());
+    // An empty list is re-read on the 10-s cadence like any other: with no earbuds paired
+    // the tick would otherwise ask for it every 2 s. A selected device missing from a list
+    // that has others is still looked for on every call.
+    const bool relist =
+        force || stale || (selected && !pairedCache_.empty() && !hasAddress(*selected));
     if (relist) {
         pairedCache_ =
             bluetooth_.pairedDevices ? bluetooth_.pairedDevices() : std::vector<PairedDevice>{};
@@ -235,7 +254,9 @@ void FreeBudsClient::openFailed(const TransportError& error) {
     isOpening_ = false;
     openStartedAt_.reset();
     const QString text = error.message();
-    qCWarning(lcClient, "open failed: %s", qPrintable(text));
+    // Part of the retry loop: on the diagnostic log and in the "client" category, not a
+    // warning on every attempt.
+    qCInfo(lcClient, "open failed: %s", qPrintable(text));
     DiagnosticLog::write(QStringLiteral("channel"),
                          [&] { return QStringLiteral("open failed: ") + text; });
     publish(lastError_, std::optional(text));
@@ -296,7 +317,7 @@ void FreeBudsClient::checkChannelIsAlive() {
     }
     tearDown();
     if (receivedSinceOpen_) {
-        qCWarning(lcClient, "the earbuds stopped answering; reopening the control channel");
+        qCInfo(lcClient, "the earbuds stopped answering; reopening the control channel");
         DiagnosticLog::write(QStringLiteral("channel"), [] {
             return QStringLiteral(
                 "the earbuds stopped answering for 8 s; reopening the control channel");
@@ -306,8 +327,7 @@ void FreeBudsClient::checkChannelIsAlive() {
         return;
     }
     ++silentAttempts_;
-    qCWarning(lcClient, "the earbuds do not answer the control channel (attempt %d)",
-              silentAttempts_);
+    qCInfo(lcClient, "the earbuds do not answer the control channel (attempt %d)", silentAttempts_);
     DiagnosticLog::write(QStringLiteral("channel"), [&] {
         return QStringLiteral("the earbuds do not answer the control channel (attempt %1)")
             .arg(silentAttempts_);
@@ -320,7 +340,7 @@ void FreeBudsClient::abandonOpenThatNeverAnswers() {
     if (!isOpening_ || !openStartedAt_ || now() - *openStartedAt_ <= openTimeLimit) {
         return;
     }
-    qCWarning(lcClient, "the control channel did not open in %d s; trying again", 12);
+    qCInfo(lcClient, "the control channel did not open in %d s; trying again", 12);
     DiagnosticLog::write(QStringLiteral("channel"), [] {
         return QStringLiteral(
             "the control channel did not open within 12 s; closed it and will try again");
@@ -352,6 +372,7 @@ void FreeBudsClient::tearDown() {
     isOpening_ = false;
     openStartedAt_.reset();
     decoder_.reset();
+    updateWearTimer();
     wearKnownSinceOpen_ = false;
     // An interrupted equalizer preview is put back by the next read round; what waits to
     // be previewed is dropped.
@@ -419,9 +440,28 @@ void FreeBudsClient::connectToMac() {
     if (!address || !bluetooth_.link) {
         return;
     }
-    if (const auto link = bluetooth_.link(*address); link && link->connect) {
-        link->connect();
+    const auto link = bluetooth_.link(*address);
+    if (!link) {
+        return;
     }
+    if (!link->connectReporting) {
+        if (link->connect) {
+            link->connect();
+        }
+        return;
+    }
+    // A new attempt: the message of the last failure stays only until now.
+    publish(lastError_, std::optional<QString>());
+    const auto g = guard();
+    link->connectReporting([this, g](std::optional<QString> refusal) {
+        if (gone(g) || !refusal) {
+            return;
+        }
+        // The panel shows why until the next attempt.
+        qCInfo(lcClient, "connect failed: %s", qPrintable(*refusal));
+        publish(lastError_,
+                std::optional(QStringLiteral("Could not connect the earbuds: ") + *refusal));
+    });
 }
 
 void FreeBudsClient::retryNow() {
@@ -454,11 +494,10 @@ void FreeBudsClient::drainRealEventLoop(Clock::Duration duration) {
     if (!QCoreApplication::instance()) {
         return;
     }
+    // The loop sleeps until events come or the time is up; it does not spin.
     QEventLoop loop;
-    QDeadlineTimer deadline(duration.count());
-    while (!deadline.hasExpired()) {
-        loop.processEvents(QEventLoop::AllEvents, 50);
-    }
+    QTimer::singleShot(duration, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace tavelin

@@ -292,8 +292,9 @@ void FreeBudsClient::applyInfo(const HuaweiPacket& packet) {
     if (next.model != info_.model || next.firmware != info_.firmware) {
         DiagnosticLog::write(QStringLiteral("earbuds"), [&] {
             const QString unknown = QStringLiteral("?");
-            return QStringLiteral("model ") + next.model.value_or(unknown) +
-                   QStringLiteral(", firmware ") + next.firmware.value_or(unknown);
+            return QStringLiteral("model ") + LogFormat::outside(next.model.value_or(unknown)) +
+                   QStringLiteral(", firmware ") +
+                   LogFormat::outside(next.firmware.value_or(unknown));
         });
     }
     publish(info_, std::move(next));
@@ -367,8 +368,9 @@ void FreeBudsClient::applyDevice(const HuaweiPacket& packet) {
     if (state && record.isThisMac) {
         macIsStreaming_ = streamingState(*state);
         DiagnosticLog::write(QStringLiteral("stream"), [&] {
-            return QStringLiteral("device list: this Mac state ") + LogFormat::hexByte(*state) +
-                   QStringLiteral(" -> ") + LogFormat::optionalBoolean(macIsStreaming_);
+            return QStringLiteral("device list: this computer state ") +
+                   LogFormat::hexByte(*state) + QStringLiteral(" -> ") +
+                   LogFormat::optionalBoolean(macIsStreaming_);
         });
     }
 
@@ -392,7 +394,7 @@ void FreeBudsClient::applyDeviceEvent(const HuaweiPacket& packet) {
             macIsStreaming_ = streamingState(state);
             DiagnosticLog::write(QStringLiteral("stream"), [&] {
                 const bool flowing = macIsStreaming_.value_or(false);
-                return QStringLiteral("earbuds say audio from this Mac is ") +
+                return QStringLiteral("earbuds say audio from this computer is ") +
                        (flowing ? QStringLiteral("flowing") : QStringLiteral("not flowing")) +
                        QStringLiteral(" (state ") + LogFormat::hexByte(state) + QLatin1Char(')');
             });

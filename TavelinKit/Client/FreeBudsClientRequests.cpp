@@ -64,7 +64,7 @@ QCoro::Task<RequestResult> FreeBudsClient::request(HuaweiPacket packet, Clock::D
         // confirm this request.
         read = packet;
     }
-    pending_[command] = Waiting{token, answerSlot, std::move(read)};
+    pending_[command] = Waiting{token, answerSlot, std::move(read), std::nullopt};
 
     // The transport may answer, close or be dropped while we are inside send: keep it.
     const auto transport = transport_;
@@ -76,7 +76,7 @@ QCoro::Task<RequestResult> FreeBudsClient::request(HuaweiPacket packet, Clock::D
         }
     } else {
         const std::weak_ptr<char> weak = g;
-        clock_.schedule(timeout, [this, weak, command, token](bool) {
+        const Clock::TimerID timer = clock_.schedule(timeout, [this, weak, command, token](bool) {
             if (gone(weak)) {
                 return;
             }
@@ -88,6 +88,13 @@ QCoro::Task<RequestResult> FreeBudsClient::request(HuaweiPacket packet, Clock::D
             pending_.erase(it);
             slot->resolve(ClientError::timeout);
         });
+        // The answer may already have come inside send; then there is nothing to time out.
+        const auto it = pending_.find(command);
+        if (it != pending_.end() && it->second.token == token) {
+            it->second.timeout = timer;
+        } else {
+            clock_.cancel(timer);
+        }
     }
     co_return co_await answerSlot;
 }
@@ -101,13 +108,25 @@ void FreeBudsClient::answer(const HuaweiPacket& packet) {
         return; // applied to the state, but it answers another feature or slot
     }
     auto slot = it->second.answer;
+    cancelTimeout(it->second);
     pending_.erase(it);
     slot->resolve(packet);
+}
+
+void FreeBudsClient::cancelTimeout(Waiting& entry) {
+    // A time-out left armed after its request ended would fire for nothing and keep the
+    // event loop's timer list long while requests follow each other.
+    if (const auto timer = std::exchange(entry.timeout, std::nullopt)) {
+        clock_.cancel(*timer);
+    }
 }
 
 void FreeBudsClient::failAllPending() {
     // Move the table out first: a resumed waiter may send a new request at once.
     auto waiting = std::exchange(pending_, {});
+    for (auto& [command, entry] : waiting) {
+        cancelTimeout(entry);
+    }
     for (auto& [command, entry] : waiting) {
         entry.answer->resolve(ClientError::notConnected);
     }
@@ -164,6 +183,27 @@ QCoro::Task<> FreeBudsClient::runChange(HuaweiPacket write, bool awaitAck, Huawe
         }
         if (!result.ok()) {
             failure = result.error();
+        }
+    }
+
+    if (failure && failure->is(ClientError::busy)) {
+        // Other requests held the read the whole time; the value to put back was taken
+        // before them and may be older than what they brought. Ask the earbuds instead.
+        DiagnosticLog::write(QStringLiteral("change"), [] {
+            return QStringLiteral("read-back busy: asking the earbuds again");
+        });
+        const RequestResult again = co_await request(thenRead, requestTimeout);
+        if (gone(g)) {
+            co_return;
+        }
+        if (again.ok()) {
+            failure.reset(); // the answer is applied: the earbuds' own value is shown
+        } else if (again.error().is(ClientError::busy)) {
+            // Still taken: the reads that hold it bring the earbuds' value; nothing of ours
+            // is more recent, so nothing is put back.
+            co_return;
+        } else {
+            failure = again.error();
         }
     }
 

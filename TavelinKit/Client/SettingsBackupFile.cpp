@@ -1,23 +1,31 @@
 #include "Client/SettingsBackupFile.h"
 
 #include "Support/Background.h"
-#include "Support/UserFile.h"
+#include "Support/BoundedFileReader.h"
+#include "Support/SafeFileWriter.h"
 
 #include <QCoreApplication>
 
 namespace tavelin::SettingsBackupFile {
 
 ReadOutcome read(const std::filesystem::path& path) {
-    const UserFile::ReadResult file = UserFile::read(path, SettingsBackup::maxFileBytes + 1);
-    if (file.notRegular) {
+    // A file of the size limit is still read, so that reading refuses it as it refuses any
+    // other oversized file; nothing larger is taken into memory.
+    const BoundedFileReader::Result file =
+        BoundedFileReader::read(path, SettingsBackup::maxFileBytes);
+    switch (file.status) {
+    case BoundedFileReader::Status::ok:
+        break;
+    case BoundedFileReader::Status::refused: // a link, a folder, a pipe, a device
+    case BoundedFileReader::Status::tooLarge:
         return SettingsBackup::Problem::notASettingsFile().message();
-    }
-    if (!file.bytes) {
+    case BoundedFileReader::Status::missing:
+    case BoundedFileReader::Status::failed:
         return QCoreApplication::translate("SettingsBackup",
                                            "The settings file could not be read: %1")
             .arg(file.error);
     }
-    auto decoded = SettingsBackup::decode(*file.bytes);
+    auto decoded = SettingsBackup::decode(file.bytes);
     if (auto* problem = std::get_if<SettingsBackup::Problem>(&decoded)) {
         return problem->message();
     }
@@ -25,7 +33,8 @@ ReadOutcome read(const std::filesystem::path& path) {
 }
 
 std::optional<QString> write(const std::filesystem::path& path, const QByteArray& bytes) {
-    if (const auto error = UserFile::write(path, bytes)) {
+    // A replaced file keeps its permissions; a new one is the user's alone.
+    if (const auto error = SafeFileWriter::write(path, bytes)) {
         return QCoreApplication::translate("SettingsBackup",
                                            "The settings file could not be saved: %1")
             .arg(*error);

@@ -21,9 +21,8 @@ namespace SettingsBackupFile {
 /// The record, or the text to show when the file cannot be used.
 using ReadOutcome = std::variant<SettingsBackup, QString>;
 
-/// Reads and checks the file: anything but a regular file is no settings file, and at most
-/// one byte more than the size limit is read, so an oversized file is refused without
-/// being read whole. Blocks; any thread.
+/// Reads and checks the file: anything but a regular file (a link, a folder, a pipe) is no
+/// settings file, and an oversized file is refused without being read. Blocks; any thread.
 ReadOutcome read(const std::filesystem::path& path);
 
 /// Writes the bytes as the whole file, keeping the old file when anything fails. Nothing

@@ -21,6 +21,9 @@ struct BluetoothLink {
     std::function<std::shared_ptr<ControlTransport>()> makeTransport;
     /// Asks the system to connect the device to this computer; returns at once.
     std::function<void()> connect;
+    /// As `connect`, and then tells, on the main thread, why the system refused (nothing
+    /// when it connected). Absent: `connect` is used and a refusal goes unseen.
+    std::function<void(std::function<void(std::optional<QString> refusal)>)> connectReporting;
 };
 
 } // namespace tavelin

@@ -3,7 +3,7 @@
 #include "Link/CRC16.h"
 #include "Records/DiagnosticLog.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace tavelin {
 
@@ -12,39 +12,52 @@ constexpr std::uint8_t startMarker = 0x5A;
 }
 
 std::vector<HuaweiPacket> PacketDecoder::feed(ByteView bytes, TimePoint now) {
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     std::vector<HuaweiPacket> packets;
+    if (bufferedBytes() == 0) {
+        // Nothing held back: frames are cut straight out of the piece, and only an
+        // unfinished one at its end is kept.
+        buffer_.clear();
+        head_ = 0;
+        const std::size_t used = cut(bytes.data(), bytes.size(), now, packets);
+        buffer_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(used), bytes.end());
+        return packets;
+    }
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    head_ += cut(buffer_.data() + head_, buffer_.size() - head_, now, packets);
+    if (head_ == buffer_.size()) {
+        buffer_.clear();
+        head_ = 0;
+    } else if (head_ > buffer_.size() / 2) {
+        // Moves fewer bytes than were used up since the last move, so dropping the front
+        // stays linear in what arrives.
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
+    return packets;
+}
 
-    // Bytes consumed from the front; erased once at the end so dropping byte by byte stays
-    // linear in the buffer size.
+std::size_t PacketDecoder::cut(const std::uint8_t* data, std::size_t size, TimePoint now,
+                               std::vector<HuaweiPacket>& packets) {
     std::size_t start = 0;
-    const auto dropFront = [&](std::size_t n) { start += n; };
-
-    for (;;) {
-        const std::size_t available = buffer_.size() - start;
-        if (available == 0) {
-            break;
+    while (start < size) {
+        const void* marker = std::memchr(data + start, startMarker, size - start);
+        if (marker == nullptr) {
+            return size;
         }
-        const auto from = buffer_.begin() + static_cast<std::ptrdiff_t>(start);
-        const auto marker = std::find(from, buffer_.end(), startMarker);
-        if (marker == buffer_.end()) {
-            start = buffer_.size();
-            break;
-        }
-        dropFront(static_cast<std::size_t>(marker - from));
-        const std::uint8_t* frame = buffer_.data() + start;
-        const std::size_t have = buffer_.size() - start;
+        start = static_cast<std::size_t>(static_cast<const std::uint8_t*>(marker) - data);
+        const std::uint8_t* frame = data + start;
+        const std::size_t have = size - start;
         if (have < 4) {
             break;
         }
         if (frame[3] != 0x00) {
-            dropFront(1);
+            ++start;
             continue;
         }
         const std::size_t len = (std::size_t{frame[1]} << 8) | frame[2];
         if (len < minLength || len > maxLength) {
             noteRefusedLength(len, now);
-            dropFront(1);
+            ++start;
             continue;
         }
         const std::size_t frameSize = len + 5;
@@ -54,29 +67,33 @@ std::vector<HuaweiPacket> PacketDecoder::feed(ByteView bytes, TimePoint now) {
         const std::uint16_t expected =
             static_cast<std::uint16_t>((std::uint16_t{frame[len + 3]} << 8) | frame[len + 4]);
         if (CRC16::xmodem(ByteView(frame, len + 3)) != expected) {
-            dropFront(1);
+            ++start; // a true frame may begin inside this one
             continue;
         }
 
         HuaweiPacket packet;
         packet.command = static_cast<std::uint16_t>((std::uint16_t{frame[4]} << 8) | frame[5]);
         const std::size_t bodyEnd = len + 3;
+        // Counted first, so the list is allocated once.
+        std::size_t items = 0;
+        for (std::size_t p = 6; p + 2 <= bodyEnd && p + 2 + frame[p + 1] <= bodyEnd;
+             p += 2 + frame[p + 1]) {
+            ++items;
+        }
+        packet.parameters.reserve(items);
         std::size_t p = 6;
-        while (p + 2 <= bodyEnd) {
+        for (std::size_t i = 0; i < items; ++i) {
+            // An item running into the checksum ended the count: it ends the list, not the
+            // frame.
             const std::size_t n = frame[p + 1];
-            if (p + 2 + n > bodyEnd) {
-                break; // an item running into the checksum ends the list, not the frame
-            }
             packet.parameters.push_back(
                 Parameter{frame[p], Bytes(frame + p + 2, frame + p + 2 + n)});
             p += 2 + n;
         }
-        dropFront(frameSize);
+        start += frameSize;
         packets.push_back(std::move(packet));
     }
-
-    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start));
-    return packets;
+    return start;
 }
 
 void PacketDecoder::noteRefusedLength(std::size_t length, TimePoint now) {

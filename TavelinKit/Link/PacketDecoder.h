@@ -24,16 +24,26 @@ public:
     /// Appends the bytes and returns every complete, valid packet in arrival order.
     std::vector<HuaweiPacket> feed(ByteView bytes, TimePoint now);
     /// Forgets a half-received frame; the refusal count is kept.
-    void reset() { buffer_.clear(); }
+    void reset() {
+        buffer_.clear();
+        head_ = 0;
+    }
 
-    std::size_t bufferedBytes() const { return buffer_.size(); }
+    std::size_t bufferedBytes() const { return buffer_.size() - head_; }
     int refusedLengths() const { return refusedLengths_; }
     std::optional<TimePoint> lastRefusalLog() const { return lastRefusalLog_; }
 
 private:
+    /// Takes the frames out of these bytes and returns how many bytes it used up; the rest
+    /// is the start of a frame that is not complete yet.
+    std::size_t cut(const std::uint8_t* data, std::size_t size, TimePoint now,
+                    std::vector<HuaweiPacket>& packets);
     void noteRefusedLength(std::size_t length, TimePoint now);
 
+    // The bytes from head_ on are the ones not yet used; the used ones before them are
+    // dropped only when that is cheap, so taking a frame out never moves the rest.
     Bytes buffer_;
+    std::size_t head_ = 0;
     int refusedLengths_ = 0;
     std::optional<TimePoint> lastRefusalLog_;
 };

@@ -1,6 +1,7 @@
 #include "Link/RFCOMMTransport.h"
 
 #include "Records/DiagnosticLog.h"
+#include "Records/LogFormat.h"
 
 #include <QStringList>
 
@@ -73,7 +74,8 @@ QString RFCOMMTransport::describe(const std::vector<RFCOMMService>& services) {
         const QString channel =
             service.channelID ? QString::number(*service.channelID) : QStringLiteral("-");
         entries << QStringLiteral("%1 (ch %2)")
-                       .arg(service.name.value_or(QStringLiteral("?")), channel);
+                       .arg(LogFormat::outside(service.name.value_or(QStringLiteral("?"))),
+                            channel);
     }
     return entries.join(QStringLiteral(", "));
 }

@@ -1,11 +1,11 @@
 #include "Platform/AutostartEntry.h"
 
 #include "Platform/DesktopEntry.h"
+#include "Support/SafeFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tavelin {
@@ -70,15 +70,9 @@ std::optional<QString> AutostartEntry::setEnabled(bool on) const {
         return QCoreApplication::translate("AutostartEntry", "Cannot create the folder %1.")
             .arg(QDir::toNativeSeparators(configHome_ + QStringLiteral("/autostart")));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    file.write(contents(executable_));
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
+    // The desktop reads the entry at every login: a half-written one would be worse than the
+    // old one, so it is replaced whole or not at all.
+    return SafeFileWriter::write(QFile::encodeName(path).toStdString(), contents(executable_));
 }
 
 QByteArray AutostartEntry::contents(const QString& executable) {

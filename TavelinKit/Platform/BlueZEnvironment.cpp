@@ -66,6 +66,14 @@ std::optional<BluetoothLink> link(const std::shared_ptr<BlueZModel>& model,
             }
         });
     };
+    out.connectReporting = [model, path](std::function<void(std::optional<QString>)> done) {
+        model->connectDevice(path, [path, done = std::move(done)](std::optional<QString> error) {
+            if (error) {
+                qCDebug(bluezLog) << "connect" << path << "failed:" << *error;
+            }
+            done(error);
+        });
+    };
     return out;
 }
 

@@ -6,8 +6,15 @@
 
 #include <QBluetoothServiceDiscoveryAgent>
 #include <QBluetoothServiceInfo>
+#include <QLoggingCategory>
 
 namespace tavelin {
+
+namespace {
+// The program's own category: a failed query is one step of the connection's retry loop,
+// whose outcome the client writes to the diagnostic log ("open failed").
+Q_LOGGING_CATEGORY(rfcommLog, "client", QtWarningMsg)
+} // namespace
 
 LinuxRFCOMMPlatform::LinuxRFCOMMPlatform(QBluetoothAddress device) : device_(std::move(device)) {}
 
@@ -48,7 +55,11 @@ void LinuxRFCOMMPlatform::queryServices(ServicesHandler done) {
         handler(std::move(services));
     };
     QObject::connect(agent, &QBluetoothServiceDiscoveryAgent::finished, agent, answer);
-    QObject::connect(agent, &QBluetoothServiceDiscoveryAgent::errorOccurred, agent, answer);
+    QObject::connect(
+        agent, &QBluetoothServiceDiscoveryAgent::errorOccurred, agent, [agent, answer] {
+            qCInfo(rfcommLog).noquote() << "service query failed:" << agent->errorString();
+            answer();
+        });
 
     if (!agent->setRemoteAddress(device_)) {
         answer();

@@ -1,6 +1,7 @@
 #include "Platform/MPRISPlayers.h"
 
 #include "Records/DiagnosticLog.h"
+#include "Records/LogFormat.h"
 
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -83,8 +84,10 @@ QString failureText(const MPRISPlayers::Outcome& outcome) {
         return QStringLiteral("no answer in 3 s");
     }
     const QString name = outcome.message.errorName();
-    return QStringLiteral("error ") + (name.isEmpty() ? QStringLiteral("?") : name) +
-           QStringLiteral(": ") + outcome.message.errorMessage();
+    // Both texts come from another program.
+    return QStringLiteral("error ") +
+           (name.isEmpty() ? QStringLiteral("?") : LogFormat::outside(name)) +
+           QStringLiteral(": ") + LogFormat::outside(outcome.message.errorMessage());
 }
 
 // The text a player gave as its state: absent when it failed or was silent, empty when its
@@ -168,7 +171,7 @@ QCoro::Task<std::optional<bool>> MPRISPlayers::playerIsPlaying(QString bundle) {
     const std::optional<QString> answer = stateText(co_await waiting);
     DiagnosticLog::write(category, [&] {
         return bundle + QStringLiteral(" player state: ") +
-               (answer ? *answer : QStringLiteral("no answer"));
+               (answer ? LogFormat::outside(*answer) : QStringLiteral("no answer"));
     });
     if (!answer || answer->isEmpty()) {
         co_return std::nullopt;

@@ -1,49 +1,38 @@
 #include "Records/BatteryHistory.h"
 
+#include "Records/RecordsLog.h"
+#include "Support/BoundedFileReader.h"
+#include "Support/LineAppender.h"
+#include "Support/PrivateFolder.h"
+#include "Support/SafeFileWriter.h"
+
 #include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringList>
+#include <QList>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 
 namespace tavelin {
 
 namespace {
 
-// Reads of the file are bounded: a file far beyond any size this history writes is treated
-// as unreadable rather than loaded into memory.
+// Reads of the file are bounded: a file far beyond any size this history writes is trimmed
+// from its newest part instead of being loaded into memory.
 constexpr qint64 minimumReadLimit = 64LL * 1024 * 1024;
-
-QString pathText(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
 
 QString level(const std::optional<int>& value) {
     return value ? QString::number(*value) : QString();
 }
 
-// The whole file as strict UTF-8; nothing when it is missing, too large, unreadable or not
-// valid UTF-8.
-std::optional<QString> readText(const QString& path, qint64 limit) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit || file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
+// The newer half of the lines, by bytes: the file is ours, but whatever else wrote into it
+// (a cut line, a stray byte that is no UTF-8) must not stop it from being trimmed.
+QByteArray newerHalf(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeAll(QByteArray());
+    const QList<QByteArray> kept = lines.mid(lines.size() - lines.size() / 2);
+    return kept.join('\n') + '\n';
 }
 
 } // namespace
@@ -97,40 +86,64 @@ void BatteryHistory::record(const BatteryState& state) {
 QString BatteryHistory::contents() {
     QString result;
     queue_.sync([&] {
-        const qint64 limit = std::max(minimumReadLimit, 2 * maxBytes_);
-        result = readText(pathText(fileURL()), limit).value_or(QString());
+        const auto read = BoundedFileReader::read(fileURL(), readLimit());
+        if (read.status == BoundedFileReader::Status::ok) {
+            result = QString::fromUtf8(read.bytes);
+        }
     });
     return result;
 }
 
+qint64 BatteryHistory::readLimit() const {
+    return std::max(minimumReadLimit, 2 * maxBytes_);
+}
+
 void BatteryHistory::append(const QString& line) {
     const std::filesystem::path folder = directory_();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const QString path = pathText(folder / fileName.toStdString());
+    if (const auto error = PrivateFolder::make(folder)) {
+        RecordsLog::fileProblem(*error);
+    }
+    const std::filesystem::path path = folder / fileName.toStdString();
 
     // The size is checked before this line goes in, so the file may pass the cap by one line
     // until the next reading halves it.
-    const QFileInfo info(path);
-    if (info.exists() && info.size() > maxBytes_) {
-        const qint64 limit = std::max(minimumReadLimit, 2 * maxBytes_);
-        if (const auto text = readText(path, limit)) {
-            const QStringList lines = text->split(u'\n', Qt::SkipEmptyParts);
-            const QStringList kept = lines.mid(lines.size() - lines.size() / 2);
-            QSaveFile rewrite(path);
-            if (rewrite.open(QIODevice::WriteOnly)) {
-                rewrite.write((kept.join(u'\n') + u'\n').toUtf8());
-                rewrite.commit(); // a failure leaves the old file in place
-            }
-        }
-    }
+    trimIfNeeded(path);
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return; // the line is lost
+    if (const auto error = LineAppender::append(path, line.toUtf8())) {
+        RecordsLog::fileProblem(*error); // the line is lost
     }
-    file.write(line.toUtf8());
-    file.close();
+}
+
+void BatteryHistory::trimIfNeeded(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= maxBytes_) {
+        return; // a link or other odd entry is refused by the append that follows
+    }
+    const auto whole = BoundedFileReader::read(path, readLimit());
+    QByteArray kept;
+    if (whole.status == BoundedFileReader::Status::ok) {
+        if (whole.bytes.size() <= maxBytes_) {
+            return;
+        }
+        kept = newerHalf(whole.bytes);
+    } else if (whole.status == BoundedFileReader::Status::tooLarge) {
+        // Far past the bound: only its newest part is read, from the first whole line in it.
+        const auto tail = BoundedFileReader::readTail(path, 2 * maxBytes_);
+        if (tail.status != BoundedFileReader::Status::ok) {
+            RecordsLog::fileProblem(tail.error);
+            return;
+        }
+        const qsizetype firstBreak = tail.bytes.indexOf('\n');
+        kept = newerHalf(firstBreak < 0 ? QByteArray() : tail.bytes.mid(firstBreak + 1));
+    } else {
+        if (whole.status != BoundedFileReader::Status::missing) {
+            RecordsLog::fileProblem(whole.error);
+        }
+        return;
+    }
+    if (const auto error = SafeFileWriter::write(path, kept)) {
+        RecordsLog::fileProblem(*error); // the old file stays; the line still goes after it
+    }
 }
 
 } // namespace tavelin

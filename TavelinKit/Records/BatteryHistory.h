@@ -16,7 +16,9 @@ namespace tavelin {
 
 /// A growing comma-separated record of the earbuds' battery readings, for the user and for
 /// support: one line "seconds,left,right,case,charging" per reading that differs from the last
-/// one written. Above the size cap the older half of the file is dropped.
+/// one written. Above the size cap the older half of the file's lines is dropped, whatever
+/// bytes they hold; a file far past any size this history writes is cut down from its newest
+/// part. The file only ever holds whole lines, and a link in its place is refused.
 ///
 /// All file work and the duplicate test run on the history's own writer thread, in the order
 /// the readings were recorded; destruction writes what is still queued. Nothing fails towards
@@ -53,6 +55,8 @@ public:
 
 private:
     void append(const QString& line);
+    void trimIfNeeded(const std::filesystem::path& path);
+    qint64 readLimit() const;
 
     DirectoryFunction directory_;
     qint64 maxBytes_;

@@ -1,16 +1,23 @@
 #include "Records/DiagnosticLog.h"
 
+#include "Records/LogFormat.h"
+#include "Records/RecordsLog.h"
 #include "Settings/SettingsStore.h"
+#include "Support/BoundedFileReader.h"
+#include "Support/LineAppender.h"
+#include "Support/PrivateFolder.h"
 #include "Support/SerialQueue.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <sys/stat.h>
 #include <sys/utsname.h>
+
+#include <cstdio>
 
 #include <mutex>
 
@@ -45,34 +52,6 @@ std::filesystem::path stateHome() {
     return std::filesystem::path(QDir::homePath().toStdString()) / ".local" / "state";
 }
 
-// A line feed inside a value would forge a line in a file that people send for support:
-// every control character is written as an escape instead. Ordinary text is unchanged.
-QString escapedControls(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        default:
-            if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029) {
-                out += QStringLiteral("\\u%1").arg(unsigned(u), 4, 16, QLatin1Char('0'));
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out;
-}
-
 QString machineName() {
     struct utsname info {};
     if (uname(&info) != 0) {
@@ -86,29 +65,35 @@ QString machineName() {
     return QString::fromUtf8(info.machine, static_cast<qsizetype>(n));
 }
 
-QString pathText(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+// A file can pass the rotation size by the line written after the check; anything much
+// larger was not written by this log and is not read whole.
+constexpr qint64 readLimit = 4 * rotationLimit;
 
 void append(const QByteArray& line) {
     const std::filesystem::path dir = directory();
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
-    const QString current = pathText(dir / "diagnostic.log");
-    const QString rotated = pathText(dir / "diagnostic.1.log");
-    QFile file(current);
-    if (file.exists() && file.size() > rotationLimit) {
-        QFile::remove(rotated);
-        QFile::rename(current, rotated);
+    // The log cannot report its own trouble in itself: the program's output says it.
+    if (const auto error = PrivateFolder::make(dir)) {
+        qCWarning(lcRecords).noquote() << *error;
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return; // the line is lost; the caller is never told
+    const std::filesystem::path current = dir / "diagnostic.log";
+    const std::filesystem::path rotated = dir / "diagnostic.1.log";
+    struct stat info {};
+    // A rename moves a link itself, never what it points to.
+    if (::lstat(current.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size > rotationLimit) {
+        std::remove(rotated.c_str());
+        std::rename(current.c_str(), rotated.c_str());
     }
-    file.write(line);
-    file.close();
+    if (const auto error = LineAppender::append(current, line)) {
+        qCWarning(lcRecords).noquote() << *error; // the line is lost; the caller is never told
+    }
 }
 
 } // namespace
 
-bool isEnabled() { return SettingsStore::standard()->boolValue(defaultsKey, false); }
+bool isEnabled() {
+    return SettingsStore::standard()->boolValue(defaultsKey, false);
+}
 
 void writeMessage(const QString& category, const QString& message) {
     if (!isEnabled()) {
@@ -116,8 +101,8 @@ void writeMessage(const QString& category, const QString& message) {
     }
     const QString stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    const QByteArray line = (stamp + QLatin1String(" [") + escapedControls(category) +
-                             QLatin1String("] ") + escapedControls(message) + QLatin1Char('\n'))
+    const QByteArray line = (stamp + QLatin1String(" [") + LogFormat::escaped(category) +
+                             QLatin1String("] ") + LogFormat::escaped(message) + QLatin1Char('\n'))
                                 .toUtf8();
     queue().async([line] { append(line); });
 }
@@ -160,9 +145,9 @@ QString contents() {
     queue().sync([&] {
         const std::filesystem::path dir = directory();
         for (const char* name : {"diagnostic.1.log", "diagnostic.log"}) {
-            QFile file(pathText(dir / name));
-            if (file.open(QIODevice::ReadOnly)) {
-                text += QString::fromUtf8(file.readAll());
+            const auto read = BoundedFileReader::read(dir / name, readLimit);
+            if (read.status == BoundedFileReader::Status::ok) {
+                text += QString::fromUtf8(read.bytes);
             }
         }
     });
@@ -172,8 +157,8 @@ QString contents() {
 void clear() {
     queue().sync([] {
         const std::filesystem::path dir = directory();
-        QFile::remove(pathText(dir / "diagnostic.log"));
-        QFile::remove(pathText(dir / "diagnostic.1.log"));
+        std::remove((dir / "diagnostic.log").c_str());
+        std::remove((dir / "diagnostic.1.log").c_str());
     });
 }
 
@@ -187,7 +172,9 @@ std::filesystem::path directory() {
     return stateHome() / "Tavelin";
 }
 
-std::filesystem::path fileURL() { return directory() / "diagnostic.log"; }
+std::filesystem::path fileURL() {
+    return directory() / "diagnostic.log";
+}
 
 void setDirectoryOverride(std::optional<std::filesystem::path> folder) {
     std::lock_guard lock(state().mutex);
@@ -199,8 +186,12 @@ void setAccessibilityCheck(std::function<bool()> check) {
     state().accessibilityCheck = std::move(check);
 }
 
-void flush() { queue().drain(); }
+void flush() {
+    queue().drain();
+}
 
-void shutdown() { queue().shutdown(); }
+void shutdown() {
+    queue().shutdown();
+}
 
 } // namespace tavelin::DiagnosticLog

@@ -1,25 +1,27 @@
 #include "Records/UsageStats.h"
 
+#include "Records/RecordsLog.h"
+#include "Support/BoundedFileReader.h"
+#include "Support/PrivateFolder.h"
+#include "Support/SafeFileWriter.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QVariant>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 
 namespace tavelin {
 
 namespace {
-
-QString pathText(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
 
 QString modeKey(std::optional<ANCMode> mode) {
     return mode ? name(*mode) : QStringLiteral("unknown");
@@ -159,35 +161,58 @@ void UsageStats::save() {
     lastSave_ = now_();
     const QByteArray bytes = encode(file_);
     const std::filesystem::path folder = directory_();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    QSaveFile out(pathText(folder / fileName.toStdString()));
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (const auto error = PrivateFolder::make(folder)) {
+        RecordsLog::fileProblem(*error);
+    }
+    const std::filesystem::path path = folder / fileName.toStdString();
+    if (unreadableKept_ && !moveAside(path)) {
+        return; // the unreadable file is not overwritten; the counts stay pending
+    }
+    if (const auto error = SafeFileWriter::write(path, bytes)) {
+        RecordsLog::fileProblem(*error); // the old file is kept; the counts stay pending
         return;
     }
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return;
+    dirty_ = false;
+}
+
+bool UsageStats::moveAside(const std::filesystem::path& path) {
+    // Only the latest unreadable file is kept: it replaces an older one.
+    std::filesystem::path aside = path;
+    aside += unreadableSuffix.toStdString();
+    if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
+        RecordsLog::fileProblem(
+            QStringLiteral("cannot move the unreadable %1 aside: %2")
+                .arg(fileName, QString::fromStdString(std::generic_category().message(errno))));
+        return false;
     }
-    if (out.commit()) {
-        dirty_ = false;
-    }
+    unreadableKept_ = false;
+    RecordsLog::fileProblem(
+        QStringLiteral("%1 could not be read; kept as %1%2, counting starts anew")
+            .arg(fileName, unreadableSuffix));
+    return true;
 }
 
 void UsageStats::load() {
-    QFile in(pathText(fileURL()));
-    if (!in.open(QIODevice::ReadOnly)) {
+    const auto read = BoundedFileReader::read(fileURL(), maxFileBytes);
+    using Status = BoundedFileReader::Status;
+    if (read.status == Status::missing) {
         return;
     }
-    // Bounded before it is read: a larger file is refused like any other deviation.
-    const QByteArray bytes = in.read(maxFileBytes + 1);
-    if (bytes.size() > maxFileBytes || in.error() != QFileDevice::NoError) {
+    if (read.status == Status::refused) {
+        RecordsLog::fileProblem(read.error); // a link is neither read nor replaced
         return;
     }
-    if (auto decoded = decode(bytes)) {
-        std::lock_guard guard(lock_);
-        file_ = std::move(*decoded);
+    if (read.status == Status::ok) {
+        if (auto decoded = decode(read.bytes)) {
+            std::lock_guard guard(lock_);
+            file_ = std::move(*decoded);
+            return;
+        }
     }
+    // Any other file counts as empty statistics, as before; but the months it may still
+    // hold are not overwritten: the first save moves it aside.
+    std::lock_guard guard(lock_);
+    unreadableKept_ = true;
 }
 
 QByteArray UsageStats::encode(const File& file) {

@@ -47,13 +47,17 @@ public:
     };
 
     static inline const QString fileName = QStringLiteral("usage-stats.json");
+    /// An existing file that cannot be read is kept under its name with this added.
+    static inline const QString unreadableSuffix = QStringLiteral(".unreadable");
     /// Files above this size are not read.
     static constexpr qint64 maxFileBytes = 1024 * 1024;
     /// In-ear counting saves at most this often.
     static constexpr std::chrono::seconds saveInterval{60};
 
-    /// Loads the file; loading never writes. Months follow `timeZone`, or the system's current
-    /// time zone at each use when it is absent.
+    /// Loads the file; loading never writes. A file that cannot be read gives empty
+    /// statistics and is moved aside (its name with `unreadableSuffix`) by the first save,
+    /// so the months it may still hold are not overwritten. Months follow `timeZone`, or the
+    /// system's current time zone at each use when it is absent.
     explicit UsageStats(DirectoryFunction directory = &LocalData::directory,
                         WallClock now = systemWallClock(),
                         std::optional<QTimeZone> timeZone = std::nullopt);
@@ -82,6 +86,8 @@ public:
 private:
     QString monthKeyAt(std::chrono::system_clock::time_point time) const;
     void load();
+    /// Renames an unreadable file aside; false (and logged) when it could not be moved.
+    bool moveAside(const std::filesystem::path& path);
 
     DirectoryFunction directory_;
     WallClock now_;
@@ -90,6 +96,8 @@ private:
     mutable std::mutex lock_;
     File file_;
     bool dirty_ = false;
+    /// The file found at creation could not be read; it is moved aside before the first save.
+    bool unreadableKept_ = false;
     /// Absent until the first save that had changes: the distant past.
     std::optional<std::chrono::system_clock::time_point> lastSave_;
 };

@@ -1,6 +1,9 @@
 #include "Support/SystemClock.h"
 
-#include <QTimer>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <limits>
 
 #include <time.h>
 
@@ -22,8 +25,11 @@ SystemClock::~SystemClock() {
     // Wake whatever still waits, once, so no task stays suspended forever.
     auto pending = std::move(timers_);
     timers_.clear();
+    byEventTimer_.clear();
     for (auto& [id, entry] : pending) {
-        delete entry.timer;
+        if (entry.eventTimer != 0) {
+            killTimer(entry.eventTimer);
+        }
         if (entry.callback) {
             entry.callback(false);
         }
@@ -32,21 +38,14 @@ SystemClock::~SystemClock() {
 
 Clock::TimerID SystemClock::schedule(Duration delay, Callback callback) {
     const TimerID id = nextID_++;
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [this, id] {
-        const auto it = timers_.find(id);
-        if (it == timers_.end()) {
-            return;
-        }
-        Entry entry = std::move(it->second);
-        timers_.erase(it);
-        entry.timer->deleteLater();
-        entry.callback(true);
-    });
-    timers_.emplace(id, Entry{timer, std::move(callback)});
-    timer->start(std::max<Duration::rep>(0, delay.count()));
+    const auto ms = std::clamp<Duration::rep>(delay.count(), 0, std::numeric_limits<int>::max());
+    const int eventTimer = startTimer(static_cast<int>(ms), Qt::PreciseTimer);
+    // Without an event loop on this thread (the start failed, id 0) the callback waits
+    // until the clock goes, which wakes it with false.
+    timers_.emplace(id, Entry{eventTimer, std::move(callback)});
+    if (eventTimer != 0) {
+        byEventTimer_.emplace(eventTimer, id);
+    }
     return id;
 }
 
@@ -55,8 +54,29 @@ void SystemClock::cancel(TimerID id) {
     if (it == timers_.end()) {
         return;
     }
-    it->second.timer->deleteLater();
+    if (it->second.eventTimer != 0) {
+        killTimer(it->second.eventTimer);
+        byEventTimer_.erase(it->second.eventTimer);
+    }
     timers_.erase(it);
+}
+
+void SystemClock::timerEvent(QTimerEvent* event) {
+    const int eventTimer = event->timerId();
+    // Single shot: the event loop's timers repeat until killed.
+    killTimer(eventTimer);
+    const auto byTimer = byEventTimer_.find(eventTimer);
+    if (byTimer == byEventTimer_.end()) {
+        return;
+    }
+    const auto it = timers_.find(byTimer->second);
+    byEventTimer_.erase(byTimer);
+    if (it == timers_.end()) {
+        return;
+    }
+    Callback callback = std::move(it->second.callback);
+    timers_.erase(it);
+    callback(true);
 }
 
 } // namespace tavelin

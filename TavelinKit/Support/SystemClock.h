@@ -7,15 +7,17 @@
 
 #include <QObject>
 
-#include <map>
-
-class QTimer;
+#include <unordered_map>
 
 namespace tavelin {
 
 /// The real clock: system time, a monotonic time that keeps counting while the computer is
 /// suspended (CLOCK_BOOTTIME), and single-shot timers on the event loop of the thread that
 /// made it.
+///
+/// A wait costs one timer of the event loop and no object of its own: requests and pauses
+/// come and go many times a second while the earbuds talk, and a QTimer per wait would be
+/// made and thrown away each time.
 class SystemClock final : public QObject, public Clock {
     Q_OBJECT
 public:
@@ -27,12 +29,21 @@ public:
     TimerID schedule(Duration delay, Callback callback) override;
     void cancel(TimerID id) override;
 
+    /// Callbacks scheduled and not yet run or cancelled.
+    std::size_t pendingCount() const { return timers_.size(); }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     struct Entry {
-        QTimer* timer;
+        int eventTimer;
         Callback callback;
     };
-    std::map<TimerID, Entry> timers_;
+    // Our ids are never reused, unlike the event loop's: a late cancel of a callback that
+    // already ran must not stop another one.
+    std::unordered_map<TimerID, Entry> timers_;
+    std::unordered_map<int, TimerID> byEventTimer_;
     TimerID nextID_ = 1;
 };
 

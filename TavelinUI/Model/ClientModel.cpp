@@ -64,7 +64,9 @@ QVariant dateVariant(const std::optional<Clock::WallTime>& time) {
     }
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(time->time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms);
+    // In UTC: the same moment for the views, which show it in local time, without a look
+    // at the time zone database on every change of the client.
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
 template <typename E> QVariant codeVariant(const std::optional<E>& value) {
@@ -231,7 +233,7 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
         return gadgetList(s.customEqualizers());
     case Field::wear:
         return QVariant::fromValue(s.wear());
-    case Field::canControlMacPlayback:
+    case Field::canControlComputerPlayback:
         return s.canControlMacPlayback();
     case Field::caseTone:
         return optionalVariant(s.caseTone());
@@ -272,12 +274,63 @@ bool same(const QVariant& a, const QVariant& b) {
 
 } // namespace
 
-ClientModel::ClientModel(FreeBudsClient* client, QObject* parent) : QObject(parent) {
+/// The client's values behind the fields whose views are lists and maps, as they were when
+/// those were last built. Most changes of the client touch none of them.
+struct ClientModel::SourceCache {
+    const FreeBudsClient* client = nullptr;
+    std::optional<std::vector<PairedDevice>> candidates;
+    std::optional<DeviceInfo> info;
+    std::optional<GestureSettings> gestures;
+    std::optional<std::vector<ConnectedDevice>> devices;
+    std::optional<std::vector<CustomEqualizer>> customEqualizers;
+};
+
+namespace {
+
+template <typename T> bool unchanged(std::optional<T>& last, const T& now) {
+    if (last && *last == now) {
+        return true;
+    }
+    last = now;
+    return false;
+}
+
+} // namespace
+
+bool ClientModel::sourceUnchanged(Field field) {
+    if (!client_ || sources_->client != client_.data()) {
+        *sources_ = SourceCache{};
+        sources_->client = client_.data();
+        if (!client_) {
+            return false;
+        }
+    }
+    const FreeBudsClient& c = *client_;
+    switch (field) {
+    case Field::candidates:
+        return unchanged(sources_->candidates, c.candidates());
+    case Field::info:
+        return unchanged(sources_->info, c.info());
+    case Field::gestures:
+        return unchanged(sources_->gestures, c.gestures());
+    case Field::devices:
+        return unchanged(sources_->devices, c.devices());
+    case Field::customEqualizers:
+        return unchanged(sources_->customEqualizers, c.customEqualizers());
+    default:
+        return false;
+    }
+}
+
+ClientModel::ClientModel(FreeBudsClient* client, QObject* parent)
+    : QObject(parent), sources_(std::make_unique<SourceCache>()) {
     for (std::size_t i = 0; i < fieldCount; ++i) {
         values_[i] = read(static_cast<Field>(i));
     }
     setClient(client);
 }
+
+ClientModel::~ClientModel() = default;
 
 ClientModel* ClientModel::create(QQmlEngine* engine, QJSEngine* /*scriptEngine*/) {
     ClientModel* model = forEngine(engine);
@@ -304,9 +357,12 @@ void ClientModel::setForEngine(QQmlEngine* engine, ClientModel* model) {
 void ClientModel::setClient(FreeBudsClient* client) {
     disconnect(changedConnection_);
     disconnect(destroyedConnection_);
+    disconnect(updatesConnection_);
     disconnect(restoreEndedConnection_);
     client_ = client;
     if (client != nullptr) {
+        updatesConnection_ =
+            connect(&client->updates(), &UpdateChecker::changed, this, &ClientModel::reloadUpdates);
         restoreEndedConnection_ =
             connect(client, &FreeBudsClient::restoreEnded, this, [this](bool interrupted) {
                 emit restoreEnded(interrupted ? QStringLiteral("interrupted")
@@ -314,10 +370,16 @@ void ClientModel::setClient(FreeBudsClient* client) {
             });
         changedConnection_ = connect(client, &FreeBudsClient::changed, this, &ClientModel::reload);
         // Going away counts as a change back to the start values.
-        destroyedConnection_ =
-            connect(client, &QObject::destroyed, this, &ClientModel::reload, Qt::QueuedConnection);
+        destroyedConnection_ = connect(
+            client, &QObject::destroyed, this,
+            [this] {
+                reload();
+                reloadUpdates();
+            },
+            Qt::QueuedConnection);
     }
     reload();
+    reloadUpdates();
 }
 
 QVariant ClientModel::read(Field field) const {
@@ -353,7 +415,7 @@ void ClientModel::reload() {
         &ClientModel::earbudVolumeChanged,
         &ClientModel::customEqualizersChanged,
         &ClientModel::wearChanged,
-        &ClientModel::canControlMacPlaybackChanged,
+        &ClientModel::canControlComputerPlaybackChanged,
         &ClientModel::caseToneChanged,
         &ClientModel::caseToneChangeableChanged,
         &ClientModel::caseOpeningToneChanged,
@@ -369,6 +431,9 @@ void ClientModel::reload() {
     };
     std::array<bool, fieldCount> changed{};
     for (std::size_t i = 0; i < fieldCount; ++i) {
+        if (sourceUnchanged(static_cast<Field>(i))) {
+            continue;
+        }
         QVariant next = read(static_cast<Field>(i));
         if (!same(next, values_[i])) {
             values_[i] = std::move(next);
@@ -402,7 +467,7 @@ void ClientModel::start() {
     }
 }
 
-void ClientModel::connectToMac() {
+void ClientModel::connectToComputer() {
     if (client_) {
         client_->connectToMac();
     }
@@ -641,12 +706,6 @@ bool ClientModel::openBluetoothSettings() {
     }
     const std::optional<BluetoothSettingsProgram> program = findBluetoothSettings();
     return program && startBluetoothSettings(*program);
-}
-
-void ClientModel::repairPlaybackAccess() {
-    if (repairPlaybackAccessAction) {
-        repairPlaybackAccessAction();
-    }
 }
 
 } // namespace tavelin

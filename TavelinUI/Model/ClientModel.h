@@ -10,12 +10,14 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQmlIntegration>
 
 #include <array>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 class QQmlEngine;
 class QJSEngine;
@@ -61,8 +63,8 @@ class ClientModel : public QObject {
     Q_PROPERTY(QVariant earbudVolume READ earbudVolume NOTIFY earbudVolumeChanged)
     Q_PROPERTY(QVariant customEqualizers READ customEqualizers NOTIFY customEqualizersChanged)
     Q_PROPERTY(QVariant wear READ wear NOTIFY wearChanged)
-    Q_PROPERTY(QVariant canControlMacPlayback READ canControlMacPlayback NOTIFY
-                   canControlMacPlaybackChanged)
+    Q_PROPERTY(QVariant canControlComputerPlayback READ canControlComputerPlayback NOTIFY
+                   canControlComputerPlaybackChanged)
     Q_PROPERTY(QVariant caseTone READ caseTone NOTIFY caseToneChanged)
     Q_PROPERTY(QVariant caseToneChangeable READ caseToneChangeable NOTIFY caseToneChangeableChanged)
     Q_PROPERTY(QVariant caseOpeningTone READ caseOpeningTone NOTIFY caseOpeningToneChanged)
@@ -80,12 +82,18 @@ class ClientModel : public QObject {
     Q_PROPERTY(QString backupFileName READ backupFileName CONSTANT)
     Q_PROPERTY(
         QVariant pendingSharedProfile READ pendingSharedProfile NOTIFY pendingSharedProfileChanged)
+    // The update flow: see ClientModelUpdates.cpp.
+    Q_PROPERTY(QVariantMap updateState READ updateState NOTIFY updatesChanged)
+    Q_PROPERTY(QVariant releaseNotes READ releaseNotes NOTIFY updatesChanged)
+    Q_PROPERTY(QString currentVersion READ currentVersion NOTIFY updatesChanged)
+    Q_PROPERTY(QVariantMap knownFirmware READ knownFirmware NOTIFY updatesChanged)
 
 public:
     /// Over no client (null): every value at its start (status "noDevice", nothing read) and
     /// every operation ignored, until `setClient`. There is no default constructor, so QML
     /// makes the singleton through `create`.
     explicit ClientModel(FreeBudsClient* client, QObject* parent = nullptr);
+    ~ClientModel() override;
 
     /// The model the views of this engine read (see ViewEngine::prepare); an empty one when
     /// none was set.
@@ -119,7 +127,8 @@ public:
     QVariant earbudVolume() const { return get(Field::earbudVolume); }
     QVariant customEqualizers() const { return get(Field::customEqualizers); }
     QVariant wear() const { return get(Field::wear); }
-    QVariant canControlMacPlayback() const { return get(Field::canControlMacPlayback); }
+    /// Whether players that are not MPRIS players can be paused (an X11 session with XTest).
+    QVariant canControlComputerPlayback() const { return get(Field::canControlComputerPlayback); }
     QVariant caseTone() const { return get(Field::caseTone); }
     QVariant caseToneChangeable() const { return get(Field::caseToneChangeable); }
     QVariant caseOpeningTone() const { return get(Field::caseOpeningTone); }
@@ -149,7 +158,7 @@ public:
 
     // ---- Connection ----
     Q_INVOKABLE void start();
-    Q_INVOKABLE void connectToMac();
+    Q_INVOKABLE void connectToComputer();
     Q_INVOKABLE void retryNow();
     Q_INVOKABLE void selectDevice(const QString& address);
     Q_INVOKABLE void refresh();
@@ -272,12 +281,24 @@ public:
         &BluetoothSettingsProgram::forThisSession;
     std::function<bool(const BluetoothSettingsProgram&)> startBluetoothSettings =
         [](const BluetoothSettingsProgram& program) { return program.startDetached(); };
-
-    /// Repairs the permission to press the Play/Pause key and asks for it again; the client
-    /// shows the outcome in `canControlMacPlayback` at its next step. Works without a client.
-    Q_INVOKABLE void repairPlaybackAccess();
-    /// What `repairPlaybackAccess` runs; tests replace it.
-    std::function<void()> repairPlaybackAccessAction = &MacPlayback::repairAndRequestAccess;
+    // ---- Updates ----
+    /// {kind, version, message}: `kind` is the state's case name ("idle", "available",
+    /// "failed"...), `version` the offered version of the cases that carry one, `message`
+    /// the text of "failed"; both empty otherwise. The version comes from the update feed:
+    /// plain text only, as every update text here.
+    QVariantMap updateState() const { return updateState_; }
+    /// The offered version's notes in the user's language; undefined without any. Text from
+    /// the update feed: shown as plain text only (`textFormat: Text.PlainText`).
+    QVariant releaseNotes() const { return releaseNotes_; }
+    QString currentVersion() const { return currentVersion_; }
+    /// Model name to the newest firmware version, from the last feed that had a table.
+    QVariantMap knownFirmware() const { return knownFirmware_; }
+    /// The newer firmware offered for a model over its current version; undefined when none.
+    Q_INVOKABLE QVariant newerFirmware(const QString& model, const QString& current) const;
+    /// A check the user asked for: its failure is shown.
+    Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void downloadUpdate();
+    Q_INVOKABLE void installUpdate();
 
 signals:
     void statusChanged();
@@ -303,7 +324,7 @@ signals:
     void earbudVolumeChanged();
     void customEqualizersChanged();
     void wearChanged();
-    void canControlMacPlaybackChanged();
+    void canControlComputerPlaybackChanged();
     void caseToneChanged();
     void caseToneChangeableChanged();
     void caseOpeningToneChanged();
@@ -316,6 +337,7 @@ signals:
     void visiblePresetsChanged();
     void nextCustomEqualizerIDChanged();
     void pendingSharedProfileChanged();
+    void updatesChanged();
     void restoreProgressChanged();
     void backupBusyChanged();
     /// An export ended: `ok`, or the text to show.
@@ -351,7 +373,7 @@ private:
         earbudVolume,
         customEqualizers,
         wear,
-        canControlMacPlayback,
+        canControlComputerPlayback,
         caseTone,
         caseToneChangeable,
         caseOpeningTone,
@@ -379,6 +401,11 @@ private:
     /// A profile from the views, or nothing when its gains are not ten.
     static std::optional<CustomEqualizer> profile(int id, const QString& name,
                                                   const QList<int>& gains);
+    /// Re-reads the update checker's state and signals when anything changed.
+    void reloadUpdates();
+    /// Whether a field that is costly to build is the same in the client as when it was
+    /// last built; remembers the client's value when it is not.
+    bool sourceUnchanged(Field field);
 
     void setBackupBusy(bool busy);
     QCoro::Task<> runExport(QPointer<FreeBudsClient> client, std::filesystem::path path);
@@ -392,6 +419,13 @@ private:
     std::array<QVariant, fieldCount> values_;
     /// The profile of the share link that waits for the user's answer.
     std::optional<EqualizerShare::SharedProfile> pendingShared_;
+    QMetaObject::Connection updatesConnection_;
+    QVariantMap updateState_;
+    QVariant releaseNotes_;
+    QString currentVersion_;
+    QVariantMap knownFirmware_;
+    struct SourceCache;
+    std::unique_ptr<SourceCache> sources_;
 };
 
 } // namespace tavelin

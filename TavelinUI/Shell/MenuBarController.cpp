@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -54,6 +55,11 @@ QSizeF contentSize(const QQuickWindow* window) {
 /// The panel's size before its content has laid out.
 const QSizeF panelFallbackSize(340, 200);
 
+/// Only X11 lets a window hold the pointer; elsewhere the focus change has to do.
+bool canHoldPointer() {
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
 } // namespace
 
 MenuBarController::MenuBarController(FreeBudsClient& client, Clock& clock, Backends backends,
@@ -72,31 +78,15 @@ MenuBarController::MenuBarController(FreeBudsClient& client, Clock& clock, Backe
         options_.pointer = [] { return QCursor::pos(); };
     }
 
+    // The models are small and links from outside reach them at once; the views, their
+    // engine and the panel's window are made when the panel or the settings window is first
+    // opened: the tray item does not wait for them, and a program whose panel is never
+    // opened does not carry them.
     settingsModel_ = std::make_unique<SettingsModel>(store_);
     clientModel_ = std::make_unique<ClientModel>(&client_);
-    engine_ = std::make_unique<QQmlEngine>();
-    ViewEngine::prepare(*engine_, clientModel_.get(), settingsModel_.get());
-    // A view that quits through Qt.quit() takes the same road as the panel's Quit.
-    connect(engine_.get(), &QQmlEngine::quit, this, &MenuBarController::quitRequested);
-
-    panel_.reset(makeWindow(QStringLiteral("PanelWindow.qml"),
-                            {{QStringLiteral("contentSource"), options_.panelContent}}));
-    if (panel_) {
-        connect(panel_.get(), SIGNAL(escapePressed()), this, SLOT(panelEscape()));
-        connect(panel_.get(), SIGNAL(closeRequested()), this, SLOT(panelClose()));
-        connect(panel_.get(), SIGNAL(settingsRequested(QString)), this,
-                SLOT(panelWantsSettings(QString)));
-        connect(panel_.get(), SIGNAL(quitRequested()), this, SLOT(windowQuit()));
-        connect(panel_.get(), SIGNAL(contentSizeChanged()), this, SLOT(panelContentResized()));
-        connect(panel_.get(), &QWindow::visibleChanged, this,
-                &MenuBarController::panelVisibilityChanged);
-        connect(panel_.get(), &QWindow::widthChanged, this, [this] { reshapePanel(); });
-        connect(panel_.get(), &QWindow::heightChanged, this, [this] { reshapePanel(); });
-        setPanelFramed(!backends_.tray->isAvailable());
-        applyPanelChrome();
-    }
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             &MenuBarController::focusWindowChanged);
+    qGuiApp->installEventFilter(this);
 
     TrayItem& tray = *backends_.tray;
     connect(&tray, &TrayItem::clicked, this, &MenuBarController::trayClicked);
@@ -126,6 +116,7 @@ MenuBarController::~MenuBarController() {
     // The windows may announce focus or visibility changes while they go; nothing here may
     // answer them any more.
     QObject::disconnect(qGuiApp, nullptr, this, nullptr);
+    qGuiApp->removeEventFilter(this);
     QObject::disconnect(store_.get(), nullptr, this, nullptr);
     QObject::disconnect(&client_, nullptr, this, nullptr);
     if (panel_) {
@@ -149,6 +140,41 @@ QUrl MenuBarController::defaultSettingsContent() {
 
 bool MenuBarController::isGlassTheme(const SettingsStore& settings) {
     return settings.stringValue(themeKey) == QStringLiteral("glass");
+}
+
+void MenuBarController::ensureEngine() {
+    if (engine_) {
+        return;
+    }
+    engine_ = std::make_unique<QQmlEngine>();
+    ViewEngine::prepare(*engine_, clientModel_.get(), settingsModel_.get());
+    // A view that quits through Qt.quit() takes the same road as the panel's Quit.
+    connect(engine_.get(), &QQmlEngine::quit, this, &MenuBarController::quitRequested);
+}
+
+bool MenuBarController::ensurePanel() {
+    if (panel_) {
+        return true;
+    }
+    ensureEngine();
+    panel_.reset(makeWindow(QStringLiteral("PanelWindow.qml"),
+                            {{QStringLiteral("contentSource"), options_.panelContent}}));
+    if (panel_) {
+        connect(panel_.get(), SIGNAL(escapePressed()), this, SLOT(panelEscape()));
+        connect(panel_.get(), SIGNAL(closeRequested()), this, SLOT(panelClose()));
+        connect(panel_.get(), SIGNAL(settingsRequested(QString)), this,
+                SLOT(panelWantsSettings(QString)));
+        connect(panel_.get(), SIGNAL(quitRequested()), this, SLOT(windowQuit()));
+        connect(panel_.get(), SIGNAL(contentSizeChanged()), this, SLOT(panelContentResized()));
+        connect(panel_.get(), &QWindow::visibleChanged, this,
+                &MenuBarController::panelVisibilityChanged);
+        connect(panel_.get(), &QWindow::widthChanged, this, [this] { reshapePanel(); });
+        connect(panel_.get(), &QWindow::heightChanged, this, [this] { reshapePanel(); });
+        panel_->installEventFilter(this);
+        setPanelFramed(!backends_.tray->isAvailable());
+        applyPanelChrome();
+    }
+    return panel_ != nullptr;
 }
 
 QQuickWindow* MenuBarController::makeWindow(const QString& file, const QVariantMap& properties) {
@@ -180,8 +206,13 @@ void MenuBarController::updateLabel() {
     }
     label_ = std::move(next);
     labelShown_ = true;
-    backends_.tray->setIcon(TrayIconPainter::icon(label_));
+    paintTrayIcon();
+    // The tooltip is also what the tray gives screen readers as the item's name.
     backends_.tray->setToolTip(label_.description);
+}
+
+void MenuBarController::paintTrayIcon() {
+    backends_.tray->setIcon(TrayIconPainter::icon(label_, TrayIconPainter::desktopInk()));
 }
 
 void MenuBarController::trayClicked(TrayClick click) {
@@ -253,7 +284,7 @@ void MenuBarController::setPanelFramed(bool framed) {
 }
 
 void MenuBarController::showPanel() {
-    if (!panel_) {
+    if (!ensurePanel()) {
         return;
     }
     if (panel_->isVisible()) {
@@ -277,8 +308,9 @@ void MenuBarController::showPanel() {
         if (anchor.isEmpty()) {
             anchor = QRectF(QPointF(options_.pointer()), QSizeF(0, 0));
         }
-        const QPointF origin =
-            PanelPlacement::origin(anchor, size, visibleArea(anchor.toAlignedRect()));
+        const std::optional<QRectF> area = visibleArea(anchor.toAlignedRect());
+        panelEdge_ = PanelPlacement::trayEdge(anchor, area);
+        const QPointF origin = PanelPlacement::origin(anchor, size, panelEdge_, area);
         panel_->setGeometry(QRect(origin.toPoint(), size.toSize()));
     }
     reshapePanel(size.toSize());
@@ -294,6 +326,9 @@ void MenuBarController::showPanel() {
 void MenuBarController::hidePanel() {
     if (!isPanelVisible()) {
         return;
+    }
+    if (canHoldPointer()) {
+        panel_->setMouseGrabEnabled(false);
     }
     panel_->hide();
     lastHidden_ = clock_.monotonicNow();
@@ -324,6 +359,41 @@ void MenuBarController::focusWindowChanged(QWindow* window) {
     }
 }
 
+bool MenuBarController::eventFilter(QObject* watched, QEvent* event) {
+    // A switch between a light and a dark desktop: the symbolic icon takes the new ink.
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) {
+        if (labelShown_) {
+            paintTrayIcon();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if (watched != panel_.get() || framed_) {
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Expose:
+        // A window manager may not hand the focus to the panel, and then no focus change
+        // tells of a click elsewhere. While it shows, the panel holds the pointer as a
+        // popup does: presses on other programs' windows come to it, outside its frame.
+        // The program's own windows (the tray item among them) still get their presses.
+        if (panel_->isExposed() && panel_->isVisible() && canHoldPointer()) {
+            panel_->setMouseGrabEnabled(true);
+        }
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (!QRectF(QPointF(), QSizeF(panel_->size())).contains(press->position())) {
+            hidePanel();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void MenuBarController::panelEscape() {
     if (!framed_) {
         hidePanel();
@@ -348,8 +418,8 @@ void MenuBarController::panelContentResized() {
     }
     const QSizeF size = contentSize(panel_.get());
     const QRect frame = panel_->geometry();
-    const auto next =
-        PanelPlacement::resized(QRectF(frame), size, framed_ ? std::nullopt : visibleArea(frame));
+    const auto next = PanelPlacement::resized(QRectF(frame), size, panelEdge_,
+                                              framed_ ? std::nullopt : visibleArea(frame));
     if (next) {
         panel_->setGeometry(next->toRect());
         reshapePanel(next->toRect().size());
@@ -422,6 +492,7 @@ void MenuBarController::applyHotKey() {
 void MenuBarController::showSettings(const QString& page) {
     hidePanel();
     if (!settings_) {
+        ensureEngine();
         settings_.reset(makeWindow(QStringLiteral("SettingsWindow.qml"),
                                    {{QStringLiteral("contentSource"), options_.settingsContent},
                                     {QStringLiteral("page"), page}}));

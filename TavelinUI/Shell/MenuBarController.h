@@ -1,10 +1,11 @@
 #pragma once
 
 #include "Client/FreeBudsClient.h"
+#include "Model/StatusLabel.h"
 #include "Settings/SettingsStore.h"
 #include "Shell/BatteryNotifier.h"
 #include "Shell/GlobalHotKey.h"
-#include "Model/StatusLabel.h"
+#include "Shell/PanelPlacement.h"
 #include "Shell/TrayClick.h"
 #include "Shell/TrayItem.h"
 #ifndef Q_MOC_RUN
@@ -104,10 +105,12 @@ public:
     std::optional<bool> panelIsGlass() const { return panelIsGlass_; }
     std::optional<bool> settingsIsGlass() const { return settingsIsGlass_; }
 
+    /// None until the panel is first shown.
     QQuickWindow* panelWindow() const { return panel_.get(); }
     /// None until the settings window is first shown.
     QQuickWindow* settingsWindow() const { return settings_.get(); }
-    QQmlEngine& engine() const { return *engine_; }
+    /// None until the panel or the settings window is first shown.
+    QQmlEngine* engine() const { return engine_.get(); }
     /// The client as the views see it.
     ClientModel& clientModel() const { return *clientModel_; }
 
@@ -126,16 +129,21 @@ private slots:
 
 private:
     void updateLabel();
+    void paintTrayIcon();
     void applyPanelChrome();
     void applySettingsChrome();
     void applyHotKey();
     void quickToggleNoiseControl();
     void settingChanged();
     void focusWindowChanged(QWindow* window);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void panelVisibilityChanged(bool visible);
     void reshapePanel(std::optional<QSize> size = std::nullopt);
     void setPanelFramed(bool framed);
     QQuickWindow* makeWindow(const QString& file, const QVariantMap& properties);
+    void ensureEngine();
+    /// Makes the panel's window on first use; false when it cannot be made.
+    bool ensurePanel();
     std::optional<QRectF> visibleArea(const QRect& near) const;
     Clock::Duration sinceHidden() const;
 
@@ -156,6 +164,9 @@ private:
     bool labelShown_ = false;
     bool framed_ = false;
     bool panelHadFocus_ = false;
+    /// The tray's edge when the panel was last placed; its content's size changes keep the
+    /// panel's side facing it in place.
+    PanelPlacement::Edge panelEdge_ = PanelPlacement::Edge::top;
     std::optional<bool> panelIsGlass_;
     std::optional<bool> settingsIsGlass_;
     std::optional<QString> appliedHotKeyText_;

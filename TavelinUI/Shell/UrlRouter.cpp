@@ -28,7 +28,17 @@ const char* actionName(TavelinAction action) {
 UrlRouter::UrlRouter(Handlers handlers) : handlers_(std::move(handlers)) {}
 
 void UrlRouter::open(const QList<QUrl>& urls) {
-    queue_.insert(queue_.end(), urls.begin(), urls.end());
+    int dropped = 0;
+    for (const QUrl& url : urls) {
+        if (queue_.size() < maxWaiting) {
+            queue_.push_back(url);
+        } else {
+            ++dropped;
+        }
+    }
+    if (dropped > 0) {
+        qCInfo(lcShell, "%d URLs dropped: too many waiting", dropped);
+    }
     if (busy_) {
         return;
     }

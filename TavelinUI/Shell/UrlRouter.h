@@ -16,9 +16,13 @@ namespace tavelin {
 ///
 /// Bringing the audio here asks first, every time. The questions are modal and let events
 /// through while they are up, so URLs that arrive meanwhile (another start of the program,
-/// say) wait in line: there is never more than one question on screen.
+/// say) wait in line: there is never more than one question on screen. The line is short:
+/// a flood of URLs while a question is up cannot pile up question after question.
 class UrlRouter {
 public:
+    /// URLs waiting beyond this many are dropped (and logged).
+    static constexpr std::size_t maxWaiting = 8;
+
     struct Handlers {
         /// Runs an action on the client (the client ignores noise-control actions while the
         /// earbuds are not connected).

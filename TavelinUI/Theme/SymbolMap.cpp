@@ -13,16 +13,11 @@ const QHash<QString, QString>& table() {
     static const QHash<QString, QString> map{
         // Earbuds and ears.
         {QStringLiteral("earbuds"), QStringLiteral("devices/audio-headphones")},
-        {QStringLiteral("earbuds.case.fill"), QStringLiteral("devices/media-removable")},
-        {QStringLiteral("ear"), QStringLiteral("devices/audio-headset")},
-        {QStringLiteral("ear.fill"), QStringLiteral("devices/audio-headset")},
         {QStringLiteral("ear.badge.waveform"),
          QStringLiteral("status/microphone-sensitivity-high")},
         {QStringLiteral("ear.and.waveform"), QStringLiteral("status/microphone-sensitivity-high")},
         {QStringLiteral("waveform"), QStringLiteral("status/microphone-sensitivity-medium")},
         {QStringLiteral("waveform.slash"), QStringLiteral("status/microphone-disabled")},
-        {QStringLiteral("l.circle.fill"), QStringLiteral("ui/pan-start")},
-        {QStringLiteral("r.circle.fill"), QStringLiteral("ui/pan-end")},
         // Battery.
         {QStringLiteral("battery.0"), QStringLiteral("status/battery-level-0")},
         {QStringLiteral("battery.25"), QStringLiteral("status/battery-level-30")},
@@ -68,12 +63,29 @@ const QHash<QString, QString>& table() {
     return map;
 }
 
+/// Symbols the icon theme has nothing fitting for, drawn for the program: the ear in and out
+/// of the ear (a filled and an outlined ear), the lettered circles of the left and the
+/// right earbud, and the charging case.
+const QStringList& ownSymbols() {
+    static const QStringList names{QStringLiteral("ear"), QStringLiteral("ear.fill"),
+                                   QStringLiteral("l.circle.fill"), QStringLiteral("r.circle.fill"),
+                                   QStringLiteral("earbuds.case.fill")};
+    return names;
+}
+
 } // namespace
 
 QStringList SymbolMap::names() {
-    QStringList names = table().keys();
+    QStringList names = table().keys() + ownSymbols();
     names.sort();
     return names;
+}
+
+std::optional<QString> SymbolMap::ownFile(const QString& symbol) {
+    if (!ownSymbols().contains(symbol)) {
+        return std::nullopt;
+    }
+    return QStringLiteral(":/qt/qml/TavelinUI/symbols/") + symbol + QStringLiteral(".svg");
 }
 
 std::optional<QString> SymbolMap::iconPath(const QString& symbol) {
@@ -85,6 +97,9 @@ std::optional<QString> SymbolMap::iconPath(const QString& symbol) {
 }
 
 std::optional<QString> SymbolMap::iconFile(const QString& symbol) {
+    if (std::optional<QString> own = ownFile(symbol)) {
+        return own;
+    }
     const std::optional<QString> path = iconPath(symbol);
     if (!path) {
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "Theme/ThemeStyle.h"
 
+#include "Theme/Contrast.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -132,6 +134,15 @@ ThemeStyle ThemeStyle::make(AppTheme theme, const QColor& neon, const SystemColo
         break;
     }
     }
+    // Captions on selected surfaces are small text: where the palette's gradient is too
+    // close to the text on it (white on the classic red, or on a light system accent),
+    // the gradient is deepened until the text is legible. The glass theme lays the fill
+    // at 85% over the window, so it keeps a margin.
+    if (theme != AppTheme::neon) {
+        const double wanted = theme == AppTheme::glass ? 6.0 : Contrast::smallText;
+        s.accentTop = Contrast::legible(s.accentTop, s.onAccent, wanted);
+        s.accentBottom = Contrast::legible(s.accentBottom, s.onAccent, wanted);
+    }
     return s;
 }
 
@@ -144,8 +155,47 @@ ThemeStyle ThemeStyle::fallback() {
     return make(AppTheme::classic, system.cyan, system);
 }
 
+namespace {
+
+/// Small text reaches the legible contrast on both the surface and a card lying on it.
+bool legibleOn(const QColor& text, const QColor& surface, const QColor& card) {
+    const QColor onCard = Contrast::over(card, surface);
+    return Contrast::ratio(Contrast::over(text, surface), surface) >= Contrast::smallText &&
+           Contrast::ratio(Contrast::over(text, onCard), onCard) >= Contrast::smallText;
+}
+
+/// Non-text marks (a focus ring) need 3:1.
+constexpr double markContrast = 3.0;
+
+} // namespace
+
+QColor ThemeStyle::surface() const {
+    return background.value_or(system.windowBackground);
+}
+
 QColor ThemeStyle::secondaryLabel() const {
-    return at(label(), 0.55F);
+    const QColor base = label();
+    for (float opacity = 0.55F; opacity < 1.0F; opacity += 0.05F) {
+        const QColor candidate = at(base, opacity);
+        if (legibleOn(candidate, surface(), card)) {
+            return candidate;
+        }
+    }
+    return base;
+}
+
+QColor ThemeStyle::warning() const {
+    const QColor onCard = Contrast::over(card, surface());
+    QColor color =
+        Contrast::legible(QColor::fromRgbF(1.0F, 0.58F, 0.0F), onCard, Contrast::smallText);
+    return Contrast::legible(color, surface(), Contrast::smallText);
+}
+
+QColor ThemeStyle::focusRing() const {
+    // Controls sit on the backdrop and on cards.
+    const QColor onCard = Contrast::over(card, surface());
+    return Contrast::legible(Contrast::legible(accent, onCard, markContrast), surface(),
+                             markContrast);
 }
 
 std::optional<QColor> ThemeStyle::backdrop() const {

@@ -57,6 +57,9 @@ struct ThemeStyle {
     Q_PROPERTY(QColor accentText READ accentText)
     Q_PROPERTY(QColor label READ label)
     Q_PROPERTY(QColor secondaryLabel READ secondaryLabel)
+    Q_PROPERTY(QColor warning READ warning)
+    Q_PROPERTY(QColor focusRing READ focusRing)
+    Q_PROPERTY(QColor surface READ surface)
 
 public:
     AppTheme theme = AppTheme::classic;
@@ -99,8 +102,17 @@ public:
     QColor accentText() const { return isNeon() ? accent : onAccent; }
     /// Ordinary text: the theme's text colour, else the system's.
     QColor label() const { return text.value_or(system.primary); }
-    /// Captions and hints: ordinary text at reduced opacity.
+    /// Captions and hints: ordinary text at reduced opacity, but never so faint that small
+    /// text falls under the legible contrast on the backdrop or on a card.
     QColor secondaryLabel() const;
+    /// Warnings and error lines: orange, darkened on light backdrops until small text on
+    /// the backdrop or a card is legible.
+    QColor warning() const;
+    /// The ring around the control that has the keyboard focus: the accent, made to stand
+    /// out from the backdrop.
+    QColor focusRing() const;
+    /// What lies behind the views: the backdrop, or the window colour in the glass theme.
+    QColor surface() const;
     /// What a themed root paints behind its content; none for the glass theme, which lets
     /// the translucent window show through.
     std::optional<QColor> backdrop() const;

@@ -288,6 +288,30 @@ TEST(ClientConnection, ConnectToMacAsksTheLink) {
     EXPECT_EQ(h.bluetooth.connectCalls(ClientHarness::address), 1);
 }
 
+// A connect the system refuses leaves the earbuds disconnected: the reason is the client's
+// last error until the next attempt, which starts without it.
+TEST(ClientConnection, ARefusedConnectIsTheLastErrorUntilTheNextAttempt) {
+    ClientHarness h;
+    h.bluetooth.setConnected(ClientHarness::address, false);
+    auto& client = h.make();
+    client.start();
+    h.clock.advance(1s);
+    ASSERT_EQ(client.status(), Status::disconnected);
+
+    h.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
+    client.connectToMac();
+    EXPECT_EQ(client.lastError(),
+              QStringLiteral("Could not connect the earbuds: br-connection-page-timeout"));
+    EXPECT_EQ(client.status(), Status::disconnected);
+
+    h.bluetooth.setConnectRefusal(std::nullopt);
+    client.connectToMac();
+    EXPECT_EQ(client.lastError(), std::nullopt) << "a new attempt";
+    h.clock.advance(3s);
+    EXPECT_EQ(client.status(), Status::connected);
+    EXPECT_EQ(h.bluetooth.connectCalls(ClientHarness::address), 2);
+}
+
 TEST(ClientConnection, ShutdownStopsTimersAndClosesTheChannel) {
     ClientHarness h;
     auto& client = h.connected();

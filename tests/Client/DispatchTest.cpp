@@ -896,10 +896,10 @@ TEST_F(DispatchTest, ThisMacInTheDeviceList) {
         const char* line;
     };
     const std::vector<Row> rows{
-        {0x09, true, "device list: this Mac state 09 -> true"},
-        {0x01, false, "device list: this Mac state 01 -> false"},
-        {0x00, std::nullopt, "device list: this Mac state 00 -> unknown"},
-        {0x08, true, "device list: this Mac state 08 -> true"},
+        {0x09, true, "device list: this computer state 09 -> true"},
+        {0x01, false, "device list: this computer state 01 -> false"},
+        {0x00, std::nullopt, "device list: this computer state 00 -> unknown"},
+        {0x08, true, "device list: this computer state 08 -> true"},
     };
     QStringList lines;
     for (const Row& row : rows) {
@@ -1028,10 +1028,10 @@ TEST_F(DeviceEventTest, ThisMacStream) {
         const char* line;
     };
     const std::vector<Row> rows{
-        {0x09, true, "earbuds say audio from this Mac is flowing (state 09)"},
-        {0x01, false, "earbuds say audio from this Mac is not flowing (state 01)"},
-        {0x08, true, "earbuds say audio from this Mac is flowing (state 08)"},
-        {0x00, std::nullopt, "earbuds say audio from this Mac is not flowing (state 00)"},
+        {0x09, true, "earbuds say audio from this computer is flowing (state 09)"},
+        {0x01, false, "earbuds say audio from this computer is not flowing (state 01)"},
+        {0x08, true, "earbuds say audio from this computer is flowing (state 08)"},
+        {0x00, std::nullopt, "earbuds say audio from this computer is not flowing (state 00)"},
     };
     QStringList lines;
     for (const Row& row : rows) {

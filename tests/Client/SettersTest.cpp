@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 using namespace tavelin;
@@ -310,4 +311,25 @@ TEST(ClientSetters, AutoPausePromptsOnceAndOnlyWhenTurningOn) {
     h.clock.advance(5s);
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(client.autoPause(), true);
+}
+
+TEST(ClientSetters, ABurstOfModeChangesEndsShowingWhatTheEarbudsHold) {
+    // Hundreds of changes within seconds (a held hot key, a script of D-Bus calls): many of
+    // their read-backs wait so long for the noise-control read that they give up as busy.
+    // None of them may put back a value that is older than what the earbuds hold.
+    const std::array modes{ANCMode::off, ANCMode::awareness, ANCMode::cancellation};
+    for (const auto spacing : {1ms, 5ms, 12ms}) {
+        SCOPED_TRACE(spacing.count());
+        ClientHarness h;
+        h.earbuds.setLatency(10ms);
+        auto& client = h.connected();
+        for (int i = 0; i < 500; ++i) {
+            client.setANCMode(modes[(i * 7 + i / 3) % modes.size()]);
+            h.clock.advance(spacing);
+        }
+        h.clock.advance(60s);
+        ASSERT_TRUE(client.anc().mode.has_value());
+        EXPECT_EQ(client.anc().mode, h.earbuds.state().anc.mode);
+        EXPECT_EQ(h.earbuds.state().anc.mode, modes[(499 * 7 + 499 / 3) % modes.size()]);
+    }
 }

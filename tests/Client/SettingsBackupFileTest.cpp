@@ -1,5 +1,4 @@
 #include "Client/SettingsBackupFile.h"
-#include "Support/UserFile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +33,23 @@ QStringList names(const QTemporaryDir& dir) {
 
 } // namespace
 
-TEST(SettingsBackupFile, ReadingStopsOneByteAfterTheLimit) {
+TEST(SettingsBackupFile, ReadingRefusesWhatCannotBeASettingsFile) {
     QTemporaryDir dir;
-    const std::filesystem::path path = dir.filePath("big.json").toStdString();
-    put(path, QByteArray(3 * SettingsBackup::maxFileBytes, ' '));
-    const UserFile::ReadResult read = UserFile::read(path, SettingsBackup::maxFileBytes + 1);
-    ASSERT_TRUE(read.bytes);
-    EXPECT_EQ(read.bytes->size(), SettingsBackup::maxFileBytes + 1);
+    const QString notFile = QStringLiteral("This is not a Tavelin settings file.");
+    const std::filesystem::path big = dir.filePath("big.json").toStdString();
+    put(big, QByteArray(3 * SettingsBackup::maxFileBytes, ' '));
+    const std::filesystem::path link = dir.filePath("link.json").toStdString();
+    std::filesystem::create_symlink(big, link);
+    for (const auto& path : {big, link}) {
+        const auto read = SettingsBackupFile::read(path);
+        ASSERT_TRUE(std::holds_alternative<QString>(read));
+        EXPECT_EQ(std::get<QString>(read), notFile);
+    }
 
     const auto missing = SettingsBackupFile::read(dir.filePath("none.json").toStdString());
     ASSERT_TRUE(std::holds_alternative<QString>(missing));
-    EXPECT_EQ(std::get<QString>(missing),
-              QStringLiteral("The settings file could not be read: No such file or directory"));
+    EXPECT_TRUE(std::get<QString>(missing).startsWith("The settings file could not be read: "));
+    EXPECT_TRUE(std::get<QString>(missing).endsWith("No such file or directory"));
 }
 
 TEST(SettingsBackupFile, WritingReplacesTheWholeFileAndKeepsItsPermissions) {

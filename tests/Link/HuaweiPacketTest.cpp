@@ -1,6 +1,6 @@
+#include "Link/HuaweiPacket.h"
 #include "Link/CRC16.h"
 #include "Link/CommandID.h"
-#include "Link/HuaweiPacket.h"
 #include "support/Hex.h"
 
 #include <gtest/gtest.h>
@@ -87,9 +87,9 @@ TEST(HuaweiPacket, RefusesBodiesTooLongForTheLengthField) {
 }
 
 TEST(HuaweiPacket, Readers) {
-    const HuaweiPacket p(0x0001, {Parameter{1, {0x05, 0x06}}, Parameter{1, {0x07}},
-                                  Parameter{2, {0xFB}}, Parameter{3, {0xFB, 0x14}},
-                                  Parameter{4, {}}});
+    const HuaweiPacket p(0x0001,
+                         {Parameter{1, {0x05, 0x06}}, Parameter{1, {0x07}}, Parameter{2, {0xFB}},
+                          Parameter{3, {0xFB, 0x14}}, Parameter{4, {}}});
     EXPECT_EQ(p.value(1), (Bytes{0x05, 0x06}));
     EXPECT_FALSE(p.byte(1).has_value()) << "only the first item of a type counts";
     EXPECT_EQ(p.int8List(1), (std::vector<std::int8_t>{5, 6}));
@@ -109,4 +109,29 @@ TEST(CRC16, Xmodem) {
     EXPECT_EQ(CRC16::xmodem(ByteView(bytes).subspan(1)), 0x31C3);
     const Bytes oneToNine(bytes.begin() + 1, bytes.end());
     EXPECT_EQ(CRC16::xmodem(oneToNine), 0x31C3);
+}
+
+TEST(CRC16, EightBytesAtATimeAgreeWithTheBitwiseDefinition) {
+    // Every length from empty to well past two eight-byte steps, so each split of a body into
+    // whole steps and a byte-wise tail is covered.
+    const auto bitwise = [](ByteView bytes) {
+        unsigned crc = 0;
+        for (const std::uint8_t b : bytes) {
+            crc ^= unsigned{b} << 8;
+            for (int bit = 0; bit < 8; ++bit) {
+                crc = (crc & 0x8000U) ? ((crc << 1) ^ 0x1021U) : (crc << 1);
+            }
+            crc &= 0xFFFFU;
+        }
+        return static_cast<std::uint16_t>(crc);
+    };
+    Bytes bytes;
+    std::uint32_t seed = 12345;
+    for (int length = 0; length <= 40; ++length) {
+        EXPECT_EQ(CRC16::xmodem(bytes), bitwise(bytes)) << "length " << length;
+        seed = seed * 1103515245U + 12345U;
+        bytes.push_back(static_cast<std::uint8_t>(seed >> 16));
+    }
+    const Bytes ones(1029, 0xFF);
+    EXPECT_EQ(CRC16::xmodem(ones), bitwise(ones));
 }

@@ -1,4 +1,5 @@
 #include "Link/PacketDecoder.h"
+#include "Link/CRC16.h"
 #include "Records/DiagnosticLog.h"
 #include "Settings/MemorySettingsStore.h"
 #include "support/Hex.h"
@@ -6,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tavelin;
 using namespace std::chrono_literals;
@@ -17,7 +20,9 @@ const PacketDecoder::TimePoint t0{};
 const Bytes batteryFrame = hex("5A 00 09 00 01 08 01 00 02 00 03 00 FB B9");
 const Bytes wearFrame = hex("5A 00 03 00 2B 25 C3 91");
 
-HuaweiPacket batteryRead() { return HuaweiPacket::read(0x0108, {1, 2, 3}); }
+HuaweiPacket batteryRead() {
+    return HuaweiPacket::read(0x0108, {1, 2, 3});
+}
 
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -180,4 +185,115 @@ TEST_F(PacketDecoderNotes, CountingRestartsWithTheLogOff) {
     decoder.feed(hex("5A 04 01 00"), t0);
     EXPECT_EQ(decoder.refusedLengths(), 1);
     EXPECT_TRUE(packetLines().isEmpty());
+}
+
+TEST(PacketDecoder, AgreesWithTheStepByStepRulesOnAMixedStream) {
+    // The rules as written, one byte dropped at a time from the front of a plain buffer.
+    struct Reference {
+        Bytes buffer;
+        int refused = 0;
+        std::vector<HuaweiPacket> feed(ByteView bytes) {
+            buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+            std::vector<HuaweiPacket> out;
+            const auto drop = [this](std::size_t n) {
+                buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
+            };
+            while (!buffer.empty()) {
+                const auto marker = std::find(buffer.begin(), buffer.end(), 0x5A);
+                if (marker == buffer.end()) {
+                    buffer.clear();
+                    break;
+                }
+                drop(static_cast<std::size_t>(marker - buffer.begin()));
+                if (buffer.size() < 4) {
+                    break;
+                }
+                if (buffer[3] != 0) {
+                    drop(1);
+                    continue;
+                }
+                const std::size_t len = (std::size_t{buffer[1]} << 8) | buffer[2];
+                if (len < 3 || len > 1024) {
+                    ++refused;
+                    drop(1);
+                    continue;
+                }
+                if (buffer.size() < len + 5) {
+                    break;
+                }
+                const unsigned crc = (unsigned{buffer[len + 3]} << 8) | buffer[len + 4];
+                if (CRC16::xmodem(ByteView(buffer).first(len + 3)) != crc) {
+                    drop(1);
+                    continue;
+                }
+                HuaweiPacket packet;
+                packet.command = static_cast<std::uint16_t>((buffer[4] << 8) | buffer[5]);
+                for (std::size_t p = 6; p + 2 <= len + 3 && p + 2 + buffer[p + 1] <= len + 3;
+                     p += 2 + buffer[p + 1]) {
+                    packet.parameters.push_back(
+                        Parameter{buffer[p], Bytes(buffer.begin() + p + 2,
+                                                   buffer.begin() + p + 2 + buffer[p + 1])});
+                }
+                drop(len + 5);
+                out.push_back(std::move(packet));
+            }
+            return out;
+        }
+    };
+
+    std::uint32_t seed = 2026;
+    const auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525U + 1013904223U;
+        return (seed >> 8) % bound;
+    };
+    Bytes stream;
+    for (int i = 0; i < 400; ++i) {
+        HuaweiPacket packet;
+        packet.command = static_cast<std::uint16_t>(next(0x10000));
+        for (std::uint32_t items = next(6); items > 0; --items) {
+            packet.parameters.push_back(
+                Parameter{static_cast<std::uint8_t>(next(256)), Bytes(next(20), 0x5A)});
+        }
+        Bytes frame = packet.encoded();
+        switch (next(6)) {
+        case 0: // a damaged byte anywhere: checksum, header or body
+            frame[next(static_cast<std::uint32_t>(frame.size()))] ^= 0x10;
+            break;
+        case 1: // an impossible length or a reserved byte that is not zero
+            frame[next(2) == 0 ? 1 : 3] = 0x77;
+            break;
+        case 2: // an item claiming more than the body holds, with the checksum fixed up
+            if (frame.size() > 10) {
+                frame[7] = 0xFF;
+                const std::uint16_t crc = CRC16::xmodem(ByteView(frame).first(frame.size() - 2));
+                frame[frame.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
+                frame[frame.size() - 1] = static_cast<std::uint8_t>(crc);
+            }
+            break;
+        default:
+            break;
+        }
+        stream.insert(stream.end(), frame.begin(), frame.end());
+        for (std::uint32_t noise = next(4); noise > 0; --noise) {
+            stream.push_back(static_cast<std::uint8_t>(next(3) == 0 ? 0x5A : next(256)));
+        }
+    }
+
+    PacketDecoder decoder;
+    Reference reference;
+    std::size_t packets = 0;
+    for (std::size_t at = 0; at < stream.size();) {
+        // Pieces from single bytes to several frames at once.
+        const std::size_t n =
+            std::min<std::size_t>(next(4) == 0 ? 1 + next(3000) : 1 + next(40), stream.size() - at);
+        const ByteView piece = ByteView(stream).subspan(at, n);
+        const auto expected = reference.feed(piece);
+        ASSERT_EQ(decoder.feed(piece, t0), expected) << "piece at " << at;
+        ASSERT_EQ(decoder.bufferedBytes(), reference.buffer.size()) << "piece at " << at;
+        packets += expected.size();
+        at += n;
+    }
+    EXPECT_GT(packets, 200u) << "the stream must hold mostly good frames";
+    EXPECT_GT(reference.refused, 10);
+    EXPECT_EQ(decoder.refusedLengths(), reference.refused - 1) << "all but the first, noted";
 }

@@ -3,6 +3,7 @@
 
 #include "Platform/MPRISPlayers.h"
 #include "Records/DiagnosticLog.h"
+#include "Records/LogFormat.h"
 #include "Settings/MemorySettingsStore.h"
 
 #include <QDBusConnectionInterface>
@@ -191,6 +192,23 @@ TEST_F(MPRISPlayersTest, ErrorsOfThePlayerFailTheCall) {
     EXPECT_EQ(lines(), (QStringList{"[script] com.spotify.client pause: failed, error "
                                     "org.mpris.MediaPlayer2.Error.Refused: Not allowed",
                                     "[script] com.spotify.client player state: no answer"}));
+}
+
+TEST_F(MPRISPlayersTest, LongOrReorderingTextsOfAPlayerAreCutAndEscapedInTheLog) {
+    startPlayer(QStringLiteral("spotify"));
+    const QString huge = QStringLiteral("\u202Eevil") + QString(100000, u'x');
+    control(QStringLiteral("spotify"), QStringLiteral("SetStatus"), {huge});
+    EXPECT_EQ(finish(players->playerIsPlaying(spotify)), false);
+    control(QStringLiteral("spotify"), QStringLiteral("SetFailure"),
+            {QStringLiteral("org.mpris.MediaPlayer2.Error.Refused"), huge});
+    EXPECT_FALSE(finish(players->tell(spotify, QStringLiteral("pause"))));
+
+    const QString shown = QStringLiteral("\\u202eevil") +
+                          QString(LogFormat::outsideLimit - 5, u'x') + LogFormat::cutMarker;
+    EXPECT_EQ(lines(), (QStringList{"[script] com.spotify.client player state: " + shown,
+                                    "[script] com.spotify.client pause: failed, error "
+                                    "org.mpris.MediaPlayer2.Error.Refused: " +
+                                        shown}));
 }
 
 // Real time: the bus's own call time-outs cannot run on a virtual clock.

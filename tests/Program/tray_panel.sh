@@ -1,11 +1,19 @@
 #!/bin/sh
 # Under a virtual X display with a tray host and a window manager: the program docks its
-# item in the tray, a click opens the panel under it, and Escape, another click and a focus
-# change elsewhere close it again. Screenshots of the tray item and the open panel go to the
-# folder given as the second argument.
+# item in the tray, a click opens the panel beside it (under a tray at the top, above one at
+# the bottom), and Escape, another click, a focus change elsewhere and a click on the
+# desktop close it again. Screenshots of the tray item and the open panel go to the folder
+# given as the second argument; the third is the tray's edge, "top" (the default) or
+# "bottom". With TAVELIN_NO_WM set it runs without a window manager.
 set -eu
 program=$1
 shots=$2
+edge=${3:-top}
+case "$edge" in
+top) suffix="" ;;
+bottom) suffix="-bottom" ;;
+*) echo "FAIL: unknown edge $edge"; exit 1 ;;
+esac
 
 for tool in Xvfb trayer xdotool xwininfo import convert-im6.q16; do
     if ! command -v "$tool" > /dev/null 2>&1; then
@@ -64,10 +72,10 @@ wait_until "the X server" test -s "$work/display"
 DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+trayer --edge "$edge" --align right --widthtype request --height 24 --SetDockType true \
     --transparent false --tint 0x333333 > "$work/trayer.log" 2>&1 &
 pids="$pids $!"
-if command -v openbox > /dev/null 2>&1; then
+if [ -z "${TAVELIN_NO_WM:-}" ] && command -v openbox > /dev/null 2>&1; then
     openbox --sm-disable > "$work/openbox.log" 2>&1 &
     pids="$pids $!"
 fi
@@ -88,7 +96,7 @@ wait_until "the program's tray line" log_has "tray available"
 wait_until "the item to dock" item_line
 
 set -- $(tray_line | frame_of)
-import -window root -crop "${1}x${2}+${3}+${4}" "$shots/tray-item.png"
+import -window root -crop "${1}x${2}+${3}+${4}" "$shots/tray-item$suffix.png"
 set -- $(item_line | frame_of)
 tray_w=$1 tray_h=$2 tray_x=$3 tray_y=$4
 
@@ -106,7 +114,12 @@ click_tray
 wait_until "the panel" panel_mapped
 set -- $(panel_line | frame_of)
 panel_w=$1 panel_h=$2 panel_x=$3 panel_y=$4
-[ "$panel_y" -eq $((tray_y + tray_h + 6)) ] || fail "panel top $panel_y, item bottom $((tray_y + tray_h))"
+if [ "$edge" = top ]; then
+    [ "$panel_y" -eq $((tray_y + tray_h + 6)) ] || fail "panel top $panel_y, item bottom $((tray_y + tray_h))"
+else
+    [ $((panel_y + panel_h)) -eq $((tray_y - 6)) ] ||
+        fail "panel bottom $((panel_y + panel_h)), item top $tray_y"
+fi
 [ $((panel_x + panel_w)) -le $((1280 - 8)) ] || fail "panel reaches $((panel_x + panel_w))"
 centre=$((tray_x + tray_w / 2 - panel_w / 2))
 [ "$panel_x" -eq "$centre" ] || [ "$panel_x" -eq $((1280 - 8 - panel_w)) ] ||
@@ -119,7 +132,7 @@ painted() {
     awk "BEGIN { exit !($mean > 0.02) }"
 }
 wait_until "the panel to be painted" painted
-cp "$work/screen.png" "$shots/tray-panel.png"
+cp "$work/screen.png" "$shots/tray-panel$suffix.png"
 
 # Escape closes it; a click reopens it; a click on the item closes it.
 xdotool key Escape
@@ -130,13 +143,24 @@ wait_until "the panel again" panel_mapped
 click_tray
 wait_until "a click to close the panel" panel_unmapped
 
-# The focus going elsewhere closes it.
+# The focus going elsewhere closes it (a window manager tells which window is active).
+if [ -z "${TAVELIN_NO_WM:-}" ]; then
+    sleep 0.3
+    click_tray
+    wait_until "the panel once more" panel_mapped
+    wait_until "the panel to take the focus" sh -c '[ "$(xdotool getactivewindow getwindowname)" = Tavelin ]'
+    xdotool windowfocus "$(tray_line | awk '{print $1}')"
+    wait_until "focus loss to close the panel" panel_unmapped
+fi
+
+# A click on the desktop, away from the panel and the tray, closes it too: the panel holds
+# the pointer while it shows, so this works also where no focus change follows the click
+# (TAVELIN_NO_WM runs without a window manager, where none does).
 sleep 0.3
 click_tray
-wait_until "the panel once more" panel_mapped
-wait_until "the panel to take the focus" sh -c '[ "$(xdotool getactivewindow getwindowname)" = Tavelin ]'
-xdotool windowfocus "$(tray_line | awk '{print $1}')"
-wait_until "focus loss to close the panel" panel_unmapped
+wait_until "the panel for the outside click" panel_mapped
+xdotool mousemove 40 400 click 1
+wait_until "a click outside to close the panel" panel_unmapped
 
 kill -TERM "$program_pid"
 status=0

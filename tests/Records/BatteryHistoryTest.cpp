@@ -183,13 +183,6 @@ TEST_F(BatteryHistoryTest, HalvesTheFileOnlyAboveTheCap) {
     }
 }
 
-TEST_F(BatteryHistoryTest, OversizeFileThatIsNotUtf8KeepsGrowing) {
-    const QByteArray old = "\xff\xfe broken\n" + QByteArray(100, 'x') + '\n';
-    writeFile(old);
-    makeHistory(50)->record(reading(80, 80));
-    EXPECT_EQ(fileBytes(), old + "1700000000,80,80,,-\n");
-}
-
 TEST_F(BatteryHistoryTest, SmallCapKeepsTheFileNearTheCap) {
     auto history = makeHistory(100);
     for (int level = 0; level < 50; ++level) {

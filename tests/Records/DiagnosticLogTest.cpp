@@ -146,3 +146,35 @@ TEST(LogFormat, Values) {
     const system_clock::time_point when = sys_days{2026y / 12 / 16} + 13h + 5min + 9s + 700ms;
     EXPECT_EQ(LogFormat::utcTime(when), QStringLiteral("2026-12-16 13:05:09 +0000"));
 }
+
+TEST(LogFormat, EscapesEveryCharacterThatCouldForgeOrReorderALine) {
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("plain text, é and 中"), QStringLiteral("plain text, é and 中")},
+        {QStringLiteral("a\nb\rc\td"), QStringLiteral("a\\nb\\rc\\td")},
+        {QStringLiteral("\x1b[2J"), QStringLiteral("\\u001b[2J")},
+        {QStringLiteral("\u0085 \u2028 \u2029"), QStringLiteral("\\u0085 \\u2028 \\u2029")},
+        // Embeddings and overrides, then isolates; their neighbours stay as they are.
+        {QStringLiteral("\u2029\u202A\u202B\u202C\u202D\u202E\u202F"),
+         QStringLiteral("\\u2029\\u202a\\u202b\\u202c\\u202d\\u202e\u202F")},
+        {QStringLiteral("\u2065\u2066\u2067\u2068\u2069\u206A"),
+         QStringLiteral("\u2065\\u2066\\u2067\\u2068\\u2069\u206A")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LogFormat::escaped(c.in), c.out) << c.in.toStdString();
+    }
+}
+
+TEST(LogFormat, CutsOutsideValuesAtTheLimitWithAMarker) {
+    const QString limit(LogFormat::outsideLimit, u'x');
+    EXPECT_EQ(LogFormat::outside(limit), limit);
+    EXPECT_EQ(LogFormat::outside(limit + u'y'), limit + QStringLiteral("\u2026[cut]"));
+    EXPECT_EQ(LogFormat::outside(QString(100000, u'z')).size(),
+              LogFormat::outsideLimit + LogFormat::cutMarker.size());
+    // A character outside the basic plane is not split in half at the cut.
+    const QString pair = QString(LogFormat::outsideLimit - 1, u'x') + QStringLiteral("😀tail");
+    EXPECT_EQ(LogFormat::outside(pair),
+              QString(LogFormat::outsideLimit - 1, u'x') + LogFormat::cutMarker);
+}

@@ -71,14 +71,10 @@ TEST(ClientModelSettings, BluetoothSettingsOpenOnlyWhenAProgramIsFound) {
     EXPECT_TRUE(model.openBluetoothSettings());
     EXPECT_EQ(started, std::vector<BluetoothSettingsProgram>{*found});
 
-    // Without a client the operations do nothing; the permission repair still runs.
-    int repairs = 0;
-    model.repairPlaybackAccessAction = [&] { ++repairs; };
+    // Without a client the operations do nothing.
     model.setANCMode(1);
     model.setAutoPause(true);
     model.startTimedPlan(QStringLiteral("focus"));
-    model.repairPlaybackAccess();
-    EXPECT_EQ(repairs, 1);
     EXPECT_FALSE(model.timedPlan().isValid());
 }
 

@@ -150,3 +150,35 @@ TEST(ClientModel, ForgetsAClientThatGoesAway) {
     EXPECT_EQ(model.status(), QVariant(QStringLiteral("noDevice")));
     EXPECT_FALSE(model.anc().value<ANCState>().mode.has_value());
 }
+
+TEST(ClientModel, RowsBuiltOnceStillFollowTheClientAndDatesKeepTheirMoment) {
+    ClientHarness earbuds;
+    FreeBudsClient& client = earbuds.connected();
+    QmlHarness h(&client);
+    QObject* view = h.create(QStringLiteral(R"QML(
+        QtObject {
+            property var firstDevice: Client.devices.length > 0 ? Client.devices[0].name : ""
+            property real connectedAt: Client.lastConnectedAt.getTime()
+        })QML"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(client.lastConnectedAt().has_value());
+    EXPECT_EQ(static_cast<qint64>(view->property("connectedAt").toDouble()),
+              std::chrono::duration_cast<std::chrono::milliseconds>(
+                  client.lastConnectedAt()->time_since_epoch())
+                  .count());
+
+    QSignalSpy devices(&h.clientModel, &ClientModel::devicesChanged);
+    ASSERT_EQ(view->property("firstDevice").toString(), QStringLiteral("Phone"));
+    earbuds.earbuds.state().devices[0].name = QStringLiteral("Tablet");
+    client.refreshDevices();
+    earbuds.clock.advance(1s);
+    EXPECT_EQ(devices.size(), 1);
+    EXPECT_EQ(view->property("firstDevice").toString(), QStringLiteral("Tablet"));
+
+    // Another client behind the same model: nothing kept from the first one shows.
+    ClientHarness other;
+    h.clientModel.setClient(&other.connected());
+    EXPECT_EQ(view->property("firstDevice").toString(), QStringLiteral("Phone"));
+    h.clientModel.setClient(&client);
+    EXPECT_EQ(view->property("firstDevice").toString(), QStringLiteral("Tablet"));
+}

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -156,7 +157,8 @@ TEST_F(MenuBarControllerTest, TheTrayItemFollowsTheClientAndTheSettings) {
     EXPECT_TRUE(tray->shown);
     EXPECT_EQ(tray->toolTip, QStringLiteral("Tavelin"));
     EXPECT_FALSE(tray->icon.isNull());
-    EXPECT_FALSE(panel()->isVisible()) << "with a tray the panel waits for a click";
+    EXPECT_EQ(panel(), nullptr) << "with a tray the panel waits for a click, and is made then";
+    EXPECT_EQ(controller->engine(), nullptr) << "and so are the views";
 
     earbuds.client->start();
     advance(3s);
@@ -173,6 +175,36 @@ TEST_F(MenuBarControllerTest, TheTrayItemFollowsTheClientAndTheSettings) {
 
     earbuds.client->setANCMode(ANCMode::awareness);
     EXPECT_EQ(controller->label().symbol, QStringLiteral("ear.badge.waveform"));
+}
+
+// A single-colour icon in the desktop's text colour, drawn again when the desktop switches
+// between light and dark.
+TEST_F(MenuBarControllerTest, TheTrayIconTakesTheDesktopsInk) {
+    make();
+    const auto inkOf = [this] {
+        const QImage image = tray->icon.pixmap(QSize(22, 22)).toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 255) {
+                    return c.rgb();
+                }
+            }
+        }
+        return QRgb{0};
+    };
+    EXPECT_TRUE(tray->icon.isMask());
+    const QPalette saved = QGuiApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    const int icons = tray->iconChanges;
+    QGuiApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_GT(tray->iconChanges, icons);
+    EXPECT_EQ(inkOf(), QColor(0xee, 0xee, 0xee).rgb());
+    QGuiApplication::setPalette(saved);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inkOf(), saved.color(QPalette::Active, QPalette::WindowText).rgb());
 }
 
 TEST_F(MenuBarControllerTest, TheNotifierSeesEveryBatteryReading) {
@@ -314,7 +346,11 @@ TEST_F(MenuBarControllerTest, WithoutATrayThePanelIsAnOrdinaryWindowShownAtStart
 
 TEST_F(MenuBarControllerTest, GlassChromeIsBuiltOnlyWhenTheChoiceChanges) {
     make();
-    EXPECT_EQ(controller->panelIsGlass(), false);
+    EXPECT_EQ(controller->panelIsGlass(), std::nullopt) << "no panel yet";
+    earbuds.settings->setValue(QStringLiteral("appTheme"), QStringLiteral("gold"));
+    controller->showPanel();
+    controller->hidePanel();
+    EXPECT_EQ(controller->panelIsGlass(), false) << "a panel made later has the chosen chrome";
     EXPECT_EQ(panel()->property("cornerRadius").toReal(), 14.0);
     earbuds.settings->setValue(QStringLiteral("appTheme"), QStringLiteral("black"));
     EXPECT_EQ(panel()->property("cornerRadius").toReal(), 14.0);

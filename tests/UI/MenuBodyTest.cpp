@@ -61,7 +61,7 @@ const QColor good = rgb(0.20, 0.78, 0.40);
 
 const std::vector<StatusCase> statusCases{
     {"noDevice", noDevice, "No earbuds found", gray, "pairHint"},
-    {"disconnected", disconnected, "Not connected to this Mac", gray, "connectCard"},
+    {"disconnected", disconnected, "Not connected to this computer", gray, "connectCard"},
     {"connecting", connecting, "Connecting…", orange, "connectingCard"},
     {"noAnswer", noAnswer, "Connected, not answering", orange, "noAnswerCard"},
     {"connected", connected, "Connected", good, "batteryRow"},
@@ -135,7 +135,7 @@ TEST(MenuBody, StatusContentFollowsTheClient) {
     p.earbuds.earbuds.closeFromPeer();
     p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
     p.advance(2s);
-    EXPECT_EQ(p.text("statusText"), QStringLiteral("Not connected to this Mac"));
+    EXPECT_EQ(p.text("statusText"), QStringLiteral("Not connected to this computer"));
     EXPECT_TRUE(p.shown("connectCard"));
     EXPECT_FALSE(p.shown("batteryRow"));
     EXPECT_FALSE(p.shown("inEar"));
@@ -154,6 +154,23 @@ TEST(MenuBody, ConnectAndTryAgainCallTheClient) {
         EXPECT_EQ(p.text("connectButton"), QStringLiteral("Connect"));
         p.click("connectButton");
         EXPECT_EQ(p.earbuds.bluetooth.connectCalls(ClientHarness::address), 1);
+    }
+    {
+        // The system refuses: the panel says why, until the next attempt.
+        PanelHarness p;
+        disconnected(p);
+        p.show();
+        EXPECT_FALSE(p.shown("connectError"));
+        p.earbuds.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
+        p.click("connectButton");
+        EXPECT_TRUE(p.shown("connectError"));
+        EXPECT_EQ(p.text("connectError"),
+                  QStringLiteral("Could not connect the earbuds: br-connection-page-timeout"));
+        EXPECT_TRUE(p.shown("connectCard"));
+        p.earbuds.bluetooth.setConnectRefusal(std::nullopt);
+        p.earbuds.bluetooth.setConnectConnects(false);
+        p.click("connectButton");
+        EXPECT_FALSE(p.shown("connectError")) << "a new attempt";
     }
     {
         QmlTestEnvironment::ExpectedWarnings silence(QStringLiteral("do not answer"));
@@ -358,7 +375,7 @@ TEST(MenuBody, SwitchesCardShowsOnlyTheSwitchesTheEarbudsReported) {
     }
 }
 
-TEST(MenuBody, PlaybackHintAsksForThePermissionWhilePausingNeedsIt) {
+TEST(MenuBody, PlaybackHintSaysWhatPausingOtherPlayersNeeds) {
     PanelHarness p;
     p.connected();
     p.show();
@@ -370,8 +387,21 @@ TEST(MenuBody, PlaybackHintAsksForThePermissionWhilePausingNeedsIt) {
     ASSERT_EQ(p.client().autoPause(), true);
     EXPECT_TRUE(p.shown("playbackHint"));
     EXPECT_TRUE(switchOf(p, "autoPause")->property("checked").toBool());
-    p.click("allowButton");
-    EXPECT_EQ(p.repairs, 1);
+    EXPECT_EQ(
+        p.text("playbackHintText"),
+        QStringLiteral("Pausing players other than MPRIS players needs an X11 session (XTest)."));
+    // Nothing can be granted here, so the hint offers no button.
+    std::vector<QQuickItem*> buttons;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->inherits("QQuickAbstractButton")) {
+            buttons.push_back(item);
+        }
+        for (QQuickItem* child : item->childItems()) {
+            collect(child);
+        }
+    };
+    collect(p.item("playbackHint"));
+    EXPECT_TRUE(buttons.empty());
 
     p.trusted = true;
     p.advance(2s); // the client's next step reads the permission

@@ -5,12 +5,15 @@
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -19,7 +22,7 @@
 namespace tavelin::test {
 
 /// The panel body in a themed root over a client of emulated earbuds, with its requests
-/// (settings, quit, links) and the playback-permission repair recorded.
+/// (settings, quit, links) recorded.
 class PanelHarness {
 public:
     static constexpr int width = 340;
@@ -51,7 +54,6 @@ public:
     QQuickItem* show(AppTheme theme = AppTheme::gold) {
         qml = std::make_unique<QmlHarness>(earbuds.client.get());
         qml->store->setValue(QStringLiteral("appTheme"), rawValue(theme));
-        qml->clientModel.repairPlaybackAccessAction = [this] { ++repairs; };
         qml->clientModel.findBluetoothSettings = [this] { return settingsProgram; };
         qml->clientModel.startBluetoothSettings = [this](const BluetoothSettingsProgram& program) {
             started.push_back(program);
@@ -69,6 +71,29 @@ public:
                 }
             })QML"),
                          QSize(width, height));
+    }
+
+    /// The window's picture cut to the body, in device pixels whatever the scale: the
+    /// offscreen platform hands its pixels back without their device pixel ratio, which
+    /// is therefore taken from the picture's width against the window's.
+    QImage bodyShot() {
+        QImage image = qml->grab();
+        if (image.isNull()) {
+            return image;
+        }
+        const qreal ratio = static_cast<qreal>(image.width()) / qml->window->width();
+        const int rows = std::min(image.height(), qCeil(body()->height() * ratio));
+        image = image.copy(0, 0, image.width(), rows);
+        image.setDevicePixelRatio(ratio);
+        return image;
+    }
+
+    /// Gives the keyboard focus to an item as the Tab key would, so it shows its ring.
+    void focusByKeyboard(QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        qml->window->requestActivate();
+        target->forceActiveFocus(Qt::TabFocusReason);
+        QmlHarness::settle();
     }
 
     /// Moves the virtual clock and lets the views catch up.
@@ -112,7 +137,6 @@ public:
 
     ClientHarness earbuds;
     bool trusted = false;
-    int repairs = 0;
     /// The desktop's Bluetooth settings as the views find them, and what they started.
     std::optional<BluetoothSettingsProgram> settingsProgram = BluetoothSettingsProgram{
         QStringLiteral("/usr/bin/gnome-control-center"), {QStringLiteral("bluetooth")}};

@@ -31,14 +31,72 @@ TEST(PanelPlacement, SitsUnderTheTrayItemCentredAndKeptOffTheEdges) {
          {300 - 340 - 8, 30}},
         {"no screen: unclamped", QRectF(0, 0, 24, 24), std::nullopt, {12 - 170, 30}},
         {"the pointer", QRectF(500, 10, 0, 0), screen, {330, 16}},
-        {"tray at the bottom: above it", QRectF(600, 776, 24, 24), screen, {442, 776 - 6 - 400}},
-        {"fits on neither side: pushed inside",
+        {"an item in the middle, nearer the left: to its right",
          QRectF(600, 300, 24, 24),
-         QRectF(0, 0, 1280, 600),
-         {442, 200}},
+         QRectF(0, 0, 1280, 900),
+         {630, 112}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PanelPlacement::origin(c.anchor, panel, c.visible), c.expected) << c.what;
+    }
+}
+
+// A tray on each edge of a 1280 x 800 screen whose usable area leaves out the tray's 24-pixel
+// strip: the panel opens on the side of the item away from the edge, never over the item,
+// and keeps the side facing the item when its content grows or shrinks.
+TEST(PanelPlacement, OpensAwayFromTheTraysEdgeAndKeepsTheSideFacingIt) {
+    using Edge = PanelPlacement::Edge;
+    struct Case {
+        const char* what;
+        QRectF anchor;
+        QRectF visible;
+        Edge edge;
+        QPointF origin;
+        QRectF grown; // after the content grows by 40
+    };
+    const std::vector<Case> cases{
+        {"top",
+         QRectF(1200, 0, 24, 24),
+         QRectF(0, 24, 1280, 776),
+         Edge::top,
+         {1280 - 8 - 340, 30},
+         QRectF(932, 30, 340, 440)},
+        {"bottom",
+         QRectF(1200, 776, 24, 24),
+         QRectF(0, 0, 1280, 776),
+         Edge::bottom,
+         {1280 - 8 - 340, 776 - 6 - 400},
+         QRectF(932, 330, 340, 440)},
+        {"left",
+         QRectF(0, 700, 24, 24),
+         QRectF(24, 0, 1256, 800),
+         Edge::left,
+         {30, 800 - 8 - 400},
+         QRectF(30, 360, 340, 440)},
+        {"right",
+         QRectF(1256, 40, 24, 24),
+         QRectF(0, 0, 1256, 800),
+         Edge::right,
+         {1256 - 6 - 340, 8},
+         QRectF(910, 8, 340, 440)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PanelPlacement::trayEdge(c.anchor, c.visible), c.edge);
+        const QPointF origin = PanelPlacement::origin(c.anchor, panel, c.visible);
+        EXPECT_EQ(origin, c.origin);
+        const QRectF frame(origin, panel);
+        EXPECT_FALSE(frame.intersects(c.anchor)) << "the panel covers the item";
+        const auto grown = PanelPlacement::resized(frame, panel + QSizeF(0, 40), c.edge, c.visible);
+        ASSERT_TRUE(grown.has_value());
+        EXPECT_EQ(*grown, c.grown);
+        EXPECT_FALSE(grown->intersects(c.anchor)) << "grown over the item";
+        const auto shrunk = PanelPlacement::resized(*grown, panel, c.edge, c.visible);
+        ASSERT_TRUE(shrunk.has_value());
+        EXPECT_FALSE(shrunk->intersects(c.anchor)) << "shrunk over the item";
+        if (c.edge == Edge::top || c.edge == Edge::bottom) {
+            EXPECT_EQ(*shrunk, frame) << "back to where it opened";
+        }
     }
 }
 
@@ -60,14 +118,22 @@ TEST(PanelPlacement, FollowsItsContentDownwardsWithTheTopEdgeFixed) {
         {"zero width: ignored", {0, 500}, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PanelPlacement::resized(frame, c.content, screen), c.expected) << c.what;
+        EXPECT_EQ(PanelPlacement::resized(frame, c.content, PanelPlacement::Edge::top, screen),
+                  c.expected)
+            << c.what;
     }
 }
 
-TEST(PanelPlacement, GrowingPastTheScreenMovesUpOnlyAsFarAsNeeded) {
+TEST(PanelPlacement, GrowingPastTheScreenMovesBackOnlyAsFarAsNeeded) {
+    constexpr auto top = PanelPlacement::Edge::top;
     const QRectF frame(442, 30, 340, 700);
-    EXPECT_EQ(PanelPlacement::resized(frame, {340, 790}, screen), QRectF(442, 10, 340, 790));
-    EXPECT_EQ(PanelPlacement::resized(frame, {340, 900}, screen), QRectF(442, 0, 340, 900))
+    EXPECT_EQ(PanelPlacement::resized(frame, {340, 790}, top, screen), QRectF(442, 10, 340, 790));
+    EXPECT_EQ(PanelPlacement::resized(frame, {340, 900}, top, screen), QRectF(442, 0, 340, 900))
         << "taller than the screen: the top stays visible";
-    EXPECT_EQ(PanelPlacement::resized(frame, {340, 900}, std::nullopt), QRectF(442, 30, 340, 900));
+    EXPECT_EQ(PanelPlacement::resized(frame, {340, 900}, top, std::nullopt),
+              QRectF(442, 30, 340, 900));
+    EXPECT_EQ(PanelPlacement::resized(QRectF(442, 70, 340, 700), {340, 790},
+                                      PanelPlacement::Edge::bottom, screen),
+              QRectF(442, 0, 340, 790))
+        << "a bottom tray's panel growing past the top stops at it";
 }

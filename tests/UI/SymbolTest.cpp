@@ -58,7 +58,11 @@ TEST(Symbols, EveryNameTheViewsUseHasAnInstalledIcon) {
         const std::optional<QString> file = SymbolMap::iconFile(name);
         ASSERT_TRUE(file.has_value()) << name.toStdString();
         EXPECT_TRUE(QFileInfo(*file).isFile()) << file->toStdString();
-        EXPECT_TRUE(file->contains(QStringLiteral("/Adwaita/")));
+        if (SymbolMap::ownFile(name)) {
+            EXPECT_TRUE(file->startsWith(QStringLiteral(":/"))) << "the program's own drawing";
+        } else {
+            EXPECT_TRUE(file->contains(QStringLiteral("/Adwaita/")));
+        }
     }
     for (const QString& name : SymbolMap::names()) {
         EXPECT_TRUE(SymbolMap::iconFile(name).has_value()) << name.toStdString();
@@ -80,6 +84,47 @@ TEST(Symbols, AreDrawnInOneColourAtTheRequestedSize) {
         }
     }
     EXPECT_GT(opaque, 50) << "the shape is drawn";
+}
+
+// The marks people tell apart at a glance get shapes of their own: in the ear against out
+// of it, the left earbud against the right, and the case.
+TEST(Symbols, EarbudMarksHaveTellingShapes) {
+    const auto draw = [](const char* name) {
+        return SymbolImageProvider::render(QString::fromLatin1(name), Qt::black, {32, 32});
+    };
+    const auto coverage = [](const QImage& image) {
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                opaque += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+            }
+        }
+        return opaque;
+    };
+    const QImage in = draw("ear.fill");
+    const QImage out = draw("ear");
+    const QImage left = draw("l.circle.fill");
+    const QImage right = draw("r.circle.fill");
+    const QImage box = draw("earbuds.case.fill");
+    EXPECT_NE(in, out);
+    EXPECT_GT(coverage(in), coverage(out) * 3 / 2) << "in the ear: filled; out: an outline";
+    EXPECT_NE(left, right);
+    for (const QImage& lettered : {left, right}) {
+        // A filled disc with the letter cut out of it: opaque round the rim, holes inside.
+        EXPECT_GT(lettered.pixelColor(16, 2).alpha(), 200);
+        EXPECT_GT(lettered.pixelColor(2, 16).alpha(), 200);
+        const int disc = 3.14159 * 15 * 15;
+        EXPECT_LT(coverage(lettered), disc * 9 / 10) << "the letter is cut out";
+        EXPECT_GT(coverage(lettered), disc * 6 / 10);
+    }
+    // The case: wider than tall, with its lid's seam cut across it.
+    EXPECT_EQ(box.pixelColor(2, 16).alpha() > 128, true);
+    EXPECT_EQ(box.pixelColor(16, 2).alpha(), 0) << "lower than it is wide";
+    int seamGaps = 0;
+    for (int y = 8; y < 24; ++y) {
+        seamGaps += box.pixelColor(4, y).alpha() < 64 ? 1 : 0;
+    }
+    EXPECT_GT(seamGaps, 0) << "the lid's seam";
 }
 
 TEST(Symbols, UnknownNamesDrawNothingAndWarn) {

@@ -1,6 +1,7 @@
 #include "Theme/ThemeStyle.h"
 #include "Theme/AppTheme.h"
 #include "Theme/Color.h"
+#include "Theme/Contrast.h"
 #include "Theme/Palette.h"
 
 #include <gtest/gtest.h>
@@ -76,12 +77,15 @@ std::vector<Row> palettes() {
         {AppTheme::neon, neonColor, neonColor, neonColor, black, black, at(neonColor, 0.05F),
          at(neonColor, 0.07F), at(neonColor, 0.28F), at(neonColor, 0.75F), neonColor,
          ColorScheme::dark, grey(0.96F)},
-        {AppTheme::glass, sysAccent, sysAccent, sysAccent, white, std::nullopt, at(primary, 0.07F),
+        // The selected surfaces' gradient is deepened where white captions on it would not
+        // be legible (the glass theme keeps a margin for its 85% fill).
+        {AppTheme::glass, sysAccent, Contrast::legible(sysAccent, white, 6.0),
+         Contrast::legible(sysAccent, white, 6.0), white, std::nullopt, at(primary, 0.07F),
          at(primary, 0.08F), at(primary, 0.10F), std::nullopt, sysAccent, std::nullopt,
          std::nullopt},
-        {AppTheme::classic, red, red, rgb(0.80F, 0.14F, 0.25F), white, std::nullopt,
-         at(primary, 0.06F), at(primary, 0.07F), clear, at(red, 0.35F), rgb(0.20F, 0.78F, 0.40F),
-         std::nullopt, std::nullopt},
+        {AppTheme::classic, red, Contrast::legible(red, white, 4.5), rgb(0.80F, 0.14F, 0.25F),
+         white, std::nullopt, at(primary, 0.06F), at(primary, 0.07F), clear, at(red, 0.35F),
+         rgb(0.20F, 0.78F, 0.40F), std::nullopt, std::nullopt},
     };
 }
 
@@ -104,6 +108,35 @@ TEST(ThemeStyle, EveryThemeHasItsPalette) {
         EXPECT_EQ(s.scheme, row.scheme) << rawValue(row.theme).toStdString();
         expectColor(s.text, row.text, "text", row.theme);
     }
+}
+
+// Small text in every theme: captions on selected surfaces, secondary text and warnings on
+// the backdrop and on cards, against light and dark desktops for the themes that follow it.
+TEST(ThemeStyle, SmallTextIsLegibleInEveryTheme) {
+    const SystemColors light{QColor(0x30, 0x8c, 0xc6), QColor(Qt::black), QColor(0xef, 0xef, 0xef),
+                             QColor(Qt::cyan)};
+    const SystemColors dark{QColor(0x3d, 0xae, 0xe9), QColor(0xfc, 0xfc, 0xfc),
+                            QColor(0x20, 0x23, 0x26), QColor(Qt::cyan)};
+    for (const SystemColors& system : {light, dark}) {
+        for (const AppTheme theme : allAppThemes) {
+            SCOPED_TRACE(rawValue(theme).toStdString());
+            const ThemeStyle s = ThemeStyle::make(theme, neonColor, system);
+            const QColor surface = s.surface();
+            const QColor card = Contrast::over(s.card, surface);
+            for (const QColor& back : {surface, card}) {
+                EXPECT_GE(Contrast::ratio(Contrast::over(s.secondaryLabel(), back), back), 4.5);
+                EXPECT_GE(Contrast::ratio(Contrast::over(s.warning(), back), back), 4.5);
+                EXPECT_GE(Contrast::ratio(Contrast::over(s.label(), back), back), 4.5);
+                EXPECT_GE(Contrast::ratio(s.focusRing(), back), 3.0);
+            }
+            if (theme != AppTheme::neon) {
+                EXPECT_GE(Contrast::ratio(s.onAccent, s.accentTop), 4.5);
+                EXPECT_GE(Contrast::ratio(s.onAccent, s.accentBottom), 4.5);
+            }
+        }
+    }
+    EXPECT_NEAR(Contrast::ratio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(Contrast::ratio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
 }
 
 TEST(ThemeStyle, DerivedColoursFollowTheTheme) {

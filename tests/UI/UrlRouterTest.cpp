@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace tavelin;
@@ -103,6 +104,19 @@ TEST(UrlRouter, URLsArrivingWhileAQuestionIsUpWaitTheirTurn) {
         RecordingRouter::perform(TavelinAction::audioHere),
     };
     EXPECT_EQ(r.events, expected);
+    EXPECT_FALSE(r.router->isBusy());
+}
+
+TEST(UrlRouter, AFloodWhileAQuestionIsUpKeepsOnlyAShortLine) {
+    RecordingRouter r;
+    r.duringQuestion = [&r] {
+        for (int i = 0; i < 50; ++i) {
+            r.router->open({url("tavelin://audio/here")});
+        }
+    };
+    r.router->open({url("tavelin://audio/here")});
+    const auto questions = std::count(r.events.begin(), r.events.end(), "confirm");
+    EXPECT_EQ(questions, 1 + static_cast<long>(UrlRouter::maxWaiting));
     EXPECT_FALSE(r.router->isBusy());
 }
 

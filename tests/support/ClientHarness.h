@@ -50,6 +50,7 @@ public:
         services.drainEventLoop = [](Clock::Duration) {};
         // Tests never play on the real sound server.
         services.tonePlayer = tone.player();
+        services.updates = updates;
         client = std::make_unique<FreeBudsClient>(std::move(environment), std::move(services));
         // Nothing plays, unless a test says otherwise: tests never read the real sound server.
         client->audioSnapshot = [this](const QString&) { return audio; };
@@ -75,6 +76,8 @@ public:
     FakeBluetooth bluetooth;
     std::shared_ptr<MemorySettingsStore> settings;
     MacPlayback::AudioSnapshot audio;
+    /// The client's update checker when set before `make`; else an offline one.
+    std::shared_ptr<UpdateChecker> updates;
     std::unique_ptr<FreeBudsClient> client;
     int changes = 0;
 };

@@ -34,6 +34,7 @@ struct FakeBluetooth::Data {
 
     std::vector<Entry> entries;
     bool connectConnects = true;
+    std::optional<QString> connectRefusal;
     int pairedReads = 0;
     BluetoothAccess access{BluetoothAuthorization::allowed, true};
     std::optional<QString> hostAddress;
@@ -79,6 +80,10 @@ bool FakeBluetooth::isConnected(const QString& address) const {
 
 void FakeBluetooth::setConnectConnects(bool connects) {
     data_->connectConnects = connects;
+}
+
+void FakeBluetooth::setConnectRefusal(std::optional<QString> refusal) {
+    data_->connectRefusal = std::move(refusal);
 }
 
 int FakeBluetooth::connectCalls(const QString& address) const {
@@ -135,6 +140,22 @@ BluetoothEnvironment FakeBluetooth::environment() const {
                     current->device.isConnected = true;
                 }
             }
+        };
+        link.connectReporting = [data, key](std::function<void(std::optional<QString>)> done) {
+            Data::Entry* current = data->find(key);
+            if (current == nullptr) {
+                done(QStringLiteral("Does Not Exist"));
+                return;
+            }
+            ++current->connectCalls;
+            if (data->connectRefusal) {
+                done(data->connectRefusal);
+                return;
+            }
+            if (data->connectConnects) {
+                current->device.isConnected = true;
+            }
+            done(std::nullopt);
         };
         return link;
     };

@@ -30,6 +30,8 @@ public:
     bool isConnected(const QString& address) const;
     /// Whether a link's `connect` connects the device at once; true unless set.
     void setConnectConnects(bool connects);
+    /// The reason a link's reporting connect is refused with; none (it connects) unless set.
+    void setConnectRefusal(std::optional<QString> refusal);
     /// Calls of `connect` on the links of this device.
     int connectCalls(const QString& address) const;
     /// Reads of the paired list.

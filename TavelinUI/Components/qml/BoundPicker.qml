@@ -28,6 +28,11 @@ ComboBox {
     currentIndex: selectedIndex
     displayText: selectedIndex >= 0 ? options[selectedIndex].title : ""
 
+    FocusRing {
+        target: control
+        controlRadius: 4
+    }
+
     onActivated: (index) => {
         currentIndex = Qt.binding(() => control.selectedIndex)
         control.select(control.options[index].value)

@@ -12,6 +12,12 @@ Slider {
     signal preview(real value)
 
     value: current
+    focusPolicy: Qt.TabFocus
+
+    FocusRing {
+        target: control
+        controlRadius: 6
+    }
 
     function finish() {
         const chosen = value

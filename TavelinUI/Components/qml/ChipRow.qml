@@ -55,6 +55,14 @@ RowLayout {
                 capsule: true
             }
 
+            FocusRing {
+                target: chip
+                controlRadius: 14
+            }
+
+            Keys.onReturnPressed: (event) => { chip.clicked(); event.accepted = true }
+            Keys.onEnterPressed: (event) => { chip.clicked(); event.accepted = true }
+
             onClicked: row.select(modelData.value)
 
             Accessible.role: Accessible.Button

@@ -69,6 +69,15 @@ AbstractButton {
         capsule: false
     }
 
+    FocusRing {
+        target: tile
+        controlRadius: 11
+    }
+
+    // Space presses a button by itself; Return and Enter act as well, as in dialogs.
+    Keys.onReturnPressed: (event) => { tile.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { tile.clicked(); event.accepted = true }
+
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.selectable: true

@@ -37,6 +37,15 @@ AbstractButton {
         capsule: true
     }
 
+    FocusRing {
+        target: icon
+        controlRadius: 13
+    }
+
+    // Space presses a button by itself; Return and Enter act as well, as in dialogs.
+    Keys.onReturnPressed: (event) => { icon.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { icon.clicked(); event.accepted = true }
+
     onClicked: icon.switched(!icon.isOn)
 
     ToolTip.text: help

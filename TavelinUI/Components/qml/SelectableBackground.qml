@@ -51,8 +51,9 @@ Item {
                 return surface.style.tile
             if (surface.style.isNeon)
                 return surface.withAlpha(surface.style.accent, 0.16)
+            // The accent's gradient colour: deepened where captions on it need it.
             if (surface.style.isGlass)
-                return surface.withAlpha(surface.style.accent, 0.85)
+                return surface.withAlpha(surface.style.accentTop, 0.85)
             // Covered by the gradient; a transparent colour would hide the rectangle.
             return surface.style.accentBottom
         }

@@ -47,6 +47,15 @@ AbstractButton {
         capsule: true
     }
 
+    FocusRing {
+        target: button
+        controlRadius: 14
+    }
+
+    // Space presses a button by itself; Return and Enter act as well, as in dialogs.
+    Keys.onReturnPressed: (event) => { button.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { button.clicked(); event.accepted = true }
+
     Accessible.role: Accessible.Button
     Accessible.name: text
 }

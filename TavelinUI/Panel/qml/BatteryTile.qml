@@ -158,7 +158,7 @@ Item {
         PlainText {
             objectName: "levelText"
             text: tile.known ? qsTr("%1%").arg(tile.level) : qsTr("–")
-            font.pixelSize: 20
+            font.pixelSize: TextStyles.level
             font.weight: Font.DemiBold
         }
 

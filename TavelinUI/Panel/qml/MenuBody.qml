@@ -18,7 +18,7 @@ Item {
 
     readonly property var style: ThemedRoot.style
 
-    implicitWidth: 340
+    implicitWidth: Math.round(340 * Math.max(1, TextStyles.scale))
     implicitHeight: column.implicitHeight + 2 * 14
 
     ColumnLayout {

@@ -37,6 +37,13 @@ RowLayout {
         }
         Accessible.role: Accessible.Button
         Accessible.name: text
+
+        FocusRing {
+            target: button
+            controlRadius: 4
+        }
+        Keys.onReturnPressed: (event) => { button.clicked(); event.accepted = true }
+        Keys.onEnterPressed: (event) => { button.clicked(); event.accepted = true }
     }
 
     spacing: 8

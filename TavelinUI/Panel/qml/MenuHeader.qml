@@ -14,7 +14,7 @@ RowLayout {
     function statusText(status) {
         switch (status) {
         case "disconnected":
-            return qsTr("Not connected to this Mac")
+            return qsTr("Not connected to this computer")
         case "connecting":
             return qsTr("Connecting…")
         case "noAnswer":

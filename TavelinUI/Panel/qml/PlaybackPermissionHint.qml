@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import TavelinUI
 
-// Pausing this computer's players when an earbud comes out needs the permission to press
-// the Play/Pause key; this asks the user to allow it.
+// MPRIS players are paused over D-Bus in any session; every other player is paused with the
+// Play/Pause key, which only an X11 session with XTest lets the program press. There is no
+// permission the user could grant here, so the hint only says what is needed.
 Item {
     id: hint
     readonly property var style: ThemedRoot.style
@@ -18,25 +19,18 @@ Item {
         spacing: 8
 
         Symbol {
+            Layout.alignment: Qt.AlignTop
             name: "exclamationmark.triangle.fill"
             size: TextStyles.caption
-            color: StatusColors.orange
+            color: hint.style.warning
         }
         PlainText {
+            objectName: "playbackHintText"
             Layout.fillWidth: true
-            text: qsTr("To pause this Mac's music, allow Accessibility.")
+            text: qsTr("Pausing players other than MPRIS players needs an X11 session (XTest).")
             font.pixelSize: TextStyles.caption
             color: hint.style.secondaryLabel
             wrapMode: Text.Wrap
-        }
-        Item {
-            Layout.minimumWidth: 4
-            implicitWidth: 4
-        }
-        QuietButton {
-            objectName: "allowButton"
-            text: qsTr("Allow")
-            onClicked: Client.repairPlaybackAccess()
         }
     }
 }

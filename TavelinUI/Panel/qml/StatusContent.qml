@@ -45,7 +45,7 @@ Loader {
             objectName: "pairHint"
             padding: 12
             PlainText {
-                text: qsTr("Pair your FreeBuds in System Settings › Bluetooth, then come back.")
+                text: qsTr("Pair your FreeBuds in your desktop's Bluetooth settings, then come back.")
                 font.pixelSize: TextStyles.callout
                 color: panelStatus.style.secondaryLabel
                 wrapMode: Text.Wrap
@@ -57,6 +57,17 @@ Loader {
         id: disconnectedState
         ColumnLayout {
             spacing: 12
+            // Why the last attempt failed, until the next one starts: a connect that BlueZ
+            // refuses leaves the panel in this state, which would otherwise say nothing.
+            PlainText {
+                objectName: "connectError"
+                Layout.fillWidth: true
+                visible: Client.lastError !== undefined
+                text: Client.lastError !== undefined ? Client.lastError : ""
+                font.pixelSize: TextStyles.caption
+                color: panelStatus.style.warning
+                wrapMode: Text.Wrap
+            }
             Card {
                 objectName: "connectCard"
                 padding: 12
@@ -64,7 +75,7 @@ Loader {
                     spacing: 8
                     PlainText {
                         Layout.fillWidth: true
-                        text: qsTr("Open the case near this Mac.")
+                        text: qsTr("Open the case near this computer.")
                         font.pixelSize: TextStyles.callout
                         color: panelStatus.style.secondaryLabel
                         wrapMode: Text.Wrap
@@ -72,7 +83,7 @@ Loader {
                     AccentButton {
                         objectName: "connectButton"
                         text: qsTr("Connect")
-                        onClicked: Client.connectToMac()
+                        onClicked: Client.connectToComputer()
                     }
                 }
             }
@@ -86,10 +97,8 @@ Loader {
             padding: 12
             RowLayout {
                 spacing: 8
-                BusyIndicator {
-                    implicitWidth: 16
-                    implicitHeight: 16
-                    running: true
+                Spinner {
+                    objectName: "connectingSpinner"
                 }
                 PlainText {
                     Layout.fillWidth: true
@@ -141,7 +150,7 @@ Loader {
                 // The client's own message, shown as it is.
                 text: Client.lastError !== undefined ? Client.lastError : ""
                 font.pixelSize: TextStyles.caption
-                color: StatusColors.orange
+                color: panelStatus.style.warning
                 wrapMode: Text.Wrap
             }
             BatteryRow {

@@ -79,7 +79,7 @@ Card {
         PlaybackPermissionHint {
             objectName: "playbackHint"
             Layout.fillWidth: true
-            visible: Client.autoPause === true && Client.canControlMacPlayback !== true
+            visible: Client.autoPause === true && Client.canControlComputerPlayback !== true
         }
     }
 }

@@ -12,7 +12,7 @@ SettingsForm {
 
     readonly property bool connected: Client.status === "connected"
     readonly property var toggles: Client.toggles || ({})
-    readonly property bool canPausePlayers: Client.canControlMacPlayback === true
+    readonly property bool canPausePlayers: Client.canControlComputerPlayback === true
 
     enabled: connected
 

@@ -118,8 +118,9 @@ TEST_P(ComponentGallery, RendersInTheTheme) {
     } else if (style.isNeon()) {
         EXPECT_LT(top.green(), 120) << "a faint fill on black, not the full accent";
     } else {
-        // Over the window, which the test paints magenta.
-        const QColor a = style.accent;
+        // Over the window, which the test paints magenta; the gradient's colour, deepened
+        // for the white captions on it.
+        const QColor a = style.accentTop;
         const QColor blend = QColor::fromRgbF(a.redF() * 0.85F + 0.15F, a.greenF() * 0.85F,
                                               a.blueF() * 0.85F + 0.15F);
         EXPECT_TRUE(near(top, blend)) << top.name().toStdString();

@@ -79,6 +79,15 @@ const std::vector<Scene> scenes{
          p.advance(12s);
      }},
     {"connected", [](PanelHarness& p) { p.connected(); }},
+    {"connectFailed",
+     [](PanelHarness& p) {
+         p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
+         p.make().start();
+         p.runDue();
+         p.earbuds.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
+         p.client().connectToMac();
+         p.runDue();
+     }},
     {"connectedAdaptive",
      [](PanelHarness& p) {
          auto& state = p.earbuds.earbuds.state();
@@ -112,15 +121,36 @@ TEST_P(PanelBodyScreens, RendersEveryStateInTheTheme) {
         PanelHarness p;
         scene.reach(p);
         p.show(theme);
-        const QImage image = p.qml->grab();
+        const QImage image = p.bodyShot();
         ASSERT_FALSE(image.isNull());
-        const int height = qCeil(p.body()->height() * image.devicePixelRatio());
-        ASSERT_GT(height, 100);
+        EXPECT_EQ(image.height(), qCeil(p.body()->height() * image.devicePixelRatio()))
+            << "the whole body, at any scale";
+        ASSERT_GT(image.height(), 100);
         const QString file =
             folder.filePath(QStringLiteral("panel-%1-%2.png")
                                 .arg(QString::fromLatin1(scene.name), rawValue(theme)));
-        EXPECT_TRUE(image.copy(0, 0, image.width(), height).save(file)) << file.toStdString();
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
     }
+}
+
+// The connected panel with the keyboard's focus on the noise-cancelling tile: the ring
+// shows in every theme.
+TEST_P(PanelBodyScreens, ShowsTheFocusRingOnATile) {
+    const AppTheme theme = GetParam();
+    const QDir folder(QmlTestEnvironment::screenshotFolder(QStringLiteral(TAVELIN_SCREENSHOT_DIR)));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    PanelHarness p;
+    p.connected();
+    p.show(theme);
+    const QImage before = p.bodyShot();
+    QQuickItem* tile = p.item(QStringLiteral("modeTile-cancellation"));
+    p.focusByKeyboard(tile);
+    ASSERT_TRUE(tile->hasActiveFocus());
+    const QImage after = p.bodyShot();
+    EXPECT_NE(before, after) << "the focus shows";
+    EXPECT_TRUE(p.shown(QStringLiteral("focusRing"), tile));
+    const QString file = folder.filePath(QStringLiteral("panel-focus-%1.png").arg(rawValue(theme)));
+    EXPECT_TRUE(after.save(file)) << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllThemes, PanelBodyScreens, ::testing::ValuesIn(allAppThemes),

@@ -1,6 +1,7 @@
 #include "support/QmlTestEnvironment.h"
 
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QTemporaryDir>
@@ -56,6 +57,12 @@ public:
         }
         qInstallMessageHandler(failOnWarning);
         app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        // The views size their text from the application font. The offscreen platform has
+        // no desktop font: one in points (13 pixels at 96 DPI, the size the views were drawn
+        // for) stands in, so the views grow with QT_FONT_DPI as on a desktop.
+        QFont font = QGuiApplication::font();
+        font.setPointSizeF(9.75);
+        QGuiApplication::setFont(font);
     }
 
     void TearDown() override {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tavelin {
+
+/// Why the running copy cannot replace itself. Absent: nothing blocks a self-update.
+///
+/// The copy that can update itself is an installed program folder (such as
+/// ~/.local/opt/Tavelin, holding bin/tavelin) whose parent folder the user may write, since
+/// the update is swapped in by renaming folders beside it.
+enum class InstallBlocker {
+    /// The program does not run from an installed program folder (a build tree, say).
+    notAnApp,
+    /// The parent folder is not writable and is not one of the standard program folders.
+    notInApplications,
+    /// The parent folder is a standard program folder ("/opt" or ~/.local/opt) that the
+    /// user cannot write: the update is downloaded, verified and installed by hand.
+    noWriteAccess,
+};
+
+QString name(InstallBlocker blocker);
+
+/// The rule over the installed program folder (empty: not running from one), whether its
+/// parent folder is writable, and the user's home folder. Exact text comparisons.
+std::optional<InstallBlocker> installBlocker(const QString& programFolder, bool folderIsWritable,
+                                             const QString& home);
+
+/// The installed program folder of the running program: the folder above the "bin" folder
+/// that holds the executable; empty when the executable does not lie in a "bin" folder.
+QString currentProgramFolder();
+
+/// The rule applied to the running program, with the file system's word on the parent
+/// folder's writability for this user.
+std::optional<InstallBlocker> currentInstallBlocker();
+
+} // namespace tavelin

@@ -1,0 +1,254 @@
+#include "Records/UpdateChecker.h"
+
+#include "Records/DiagnosticLog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPointer>
+#include <QProcess>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <qcoro/qcoroprocess.h>
+
+namespace tavelin {
+
+namespace {
+
+std::optional<Clock::WallTime> storedDate(const SettingsStore& store, const QString& key) {
+    const QVariant value = store.value(key);
+    if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid()) {
+        return std::nullopt; // missing or not a date
+    }
+    return Clock::WallTime(std::chrono::milliseconds(value.toDateTime().toMSecsSinceEpoch()));
+}
+
+QDateTime toDateTime(Clock::WallTime time) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+// The desktop's opener for the file; true when it took the file. An opener still running
+// after a while has the file open in a program and counts as a success.
+QCoro::Task<bool> openWithDesktop(QString path) {
+    auto* process = new QProcess();
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             process->deleteLater();
+                         }
+                     });
+    const QPointer<QProcess> guard(process);
+    process->start(QStringLiteral("xdg-open"), {path});
+    if (!co_await qCoro(process).waitForStarted()) {
+        co_return false;
+    }
+    if (!guard || !co_await qCoro(process).waitForFinished(std::chrono::seconds(10))) {
+        co_return static_cast<bool>(guard);
+    }
+    co_return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
+
+void log(const std::function<QString()>& message) {
+    DiagnosticLog::write(UpdateChecker::category, message);
+}
+
+UpdateChecker::Services withDefaults(UpdateChecker::Services services) {
+    if (!services.settings) {
+        services.settings = SettingsStore::standard();
+    }
+    if (!services.currentVersion) {
+        services.currentVersion = [] { return QStringLiteral(TAVELIN_VERSION); };
+    }
+    if (!services.installBlocker) {
+        services.installBlocker = &currentInstallBlocker;
+    }
+    if (!services.programFolder) {
+        services.programFolder = &currentProgramFolder;
+    }
+    if (!services.preferredLanguages) {
+        services.preferredLanguages = [] { return QLocale::system().uiLanguages(); };
+    }
+    if (!services.temporaryFolder) {
+        services.temporaryFolder = [] { return QDir::tempPath(); };
+    }
+    if (!services.logFolder) {
+        services.logFolder = [] {
+            return QFile::decodeName(QByteArray::fromStdString(DiagnosticLog::directory()));
+        };
+    }
+    if (!services.openFile) {
+        services.openFile = &openWithDesktop;
+    }
+    if (!services.startDetached) {
+        services.startDetached = [](const QString& program, const QStringList& arguments) {
+            return QProcess::startDetached(program, arguments);
+        };
+    }
+    if (!services.quit) {
+        services.quit = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit); };
+    }
+    if (!services.processID) {
+        services.processID = [] { return QCoreApplication::applicationPid(); };
+    }
+    return services;
+}
+
+} // namespace
+
+UpdateChecker::UpdateChecker(Services services, QObject* parent)
+    : QObject(parent), services_(withDefaults(std::move(services))) {
+    Q_ASSERT(services_.clock != nullptr);
+}
+
+UpdateChecker::~UpdateChecker() {
+    stopStallTimer();
+}
+
+void UpdateChecker::setState(State state) {
+    state_ = std::move(state);
+    emit changed();
+}
+
+QString UpdateChecker::currentVersion() const {
+    const QString version = services_.currentVersion();
+    return version.isEmpty() ? QStringLiteral("0") : version;
+}
+
+std::optional<QString> UpdateChecker::releaseNotes() const {
+    if (!latest_) {
+        return std::nullopt;
+    }
+    const QStringList languages = services_.preferredLanguages();
+    return latest_->note(languages.isEmpty() ? QStringLiteral("en") : languages.first());
+}
+
+std::optional<QString> UpdateChecker::newerFirmware(const std::optional<QString>& model,
+                                                    const std::optional<QString>& current) const {
+    return newerFirmware(knownFirmware_, model, current);
+}
+
+void UpdateChecker::startAutomaticChecks() {
+    if (backgroundTimer_) {
+        return;
+    }
+    const QPointer<UpdateChecker> self(this);
+    backgroundTimer_ = std::make_unique<RepeatingTimer>(
+        *services_.clock, std::chrono::duration_cast<Clock::Duration>(checkPeriod), [self] {
+            if (self) {
+                self->checkIfDue();
+            }
+        });
+    checkIfDue();
+}
+
+QCoro::Task<> UpdateChecker::checkIfDue() {
+    // Without a way to the network (a checker made for tests or tools) there is nothing to
+    // check on its own; a check the user asks for still says so.
+    if (!services_.fetcher.fetch || !services_.settings->boolValue(notifyKey, true)) {
+        co_return;
+    }
+    const auto last = storedDate(*services_.settings, lastCheckKey);
+    const Clock::WallTime now = services_.clock->wallNow();
+    // A date in the future means the clock was set back: check rather than wait for it.
+    const bool due = !last || now - *last >= checkGap || *last > now;
+    if (!due) {
+        co_return;
+    }
+    switch (state_.kind) {
+    case State::Kind::idle:
+    case State::Kind::upToDate:
+    case State::Kind::failed:
+        co_await check(true);
+        break;
+    default:
+        break; // an offer stays on show; a running check or download is left alone
+    }
+}
+
+QCoro::Task<> UpdateChecker::check(bool silent) {
+    const QPointer<UpdateChecker> self(this);
+    const State previous = state_;
+    // Before the fetch, so a check that fails counts as the day's check too.
+    services_.settings->setValue(lastCheckKey, toDateTime(services_.clock->wallNow()));
+    setState(State::checking());
+
+    std::optional<UpdateError> error;
+    std::optional<Feed> feed;
+    if (!services_.fetcher.fetch) {
+        error = UpdateError::other(QStringLiteral("this build has no way to the update server"));
+    } else {
+        const UpdateFetcher::Answer answer = co_await services_.fetcher.fetch(
+            services_.config.endpoint(), feedTimeout, maxFeedBytes);
+        if (!self) {
+            co_return;
+        }
+        if (answer.error) {
+            error = answer.error;
+        } else if (!answer.status) {
+            error = UpdateError::notHTTP();
+        } else if (*answer.status != 200) {
+            error = UpdateError::badServerResponse(*answer.status);
+        } else {
+            QString why;
+            feed = Feed::decode(answer.body, &why);
+            if (!feed) {
+                error = UpdateError::other(why);
+            }
+        }
+    }
+
+    if (error) {
+        setState(silent ? previous : State::failed(message(*error, services_.config.host)));
+        log([&] {
+            return QStringLiteral("could not check") +
+                   (silent ? QStringLiteral(" (background)") : QString()) + QStringLiteral(": ") +
+                   error->description;
+        });
+        co_return;
+    }
+
+    if (feed->firmware) {
+        knownFirmware_ = *feed->firmware;
+        emit changed();
+    }
+    QString offered = feed->version;
+    if (offered.startsWith(u'v') || offered.startsWith(u'V')) {
+        offered.remove(0, 1);
+    }
+    const QString current = currentVersion();
+    if (!isNewer(offered, current)) {
+        setState(State::upToDate());
+        log([&] {
+            return QStringLiteral("up to date: this is %1, the latest is %2").arg(current, offered);
+        });
+        co_return;
+    }
+    // The feed's minimum system version names macOS releases and means nothing here.
+
+    if (!services_.config.isInstallerAddress(QUrl(feed->url, QUrl::StrictMode))) {
+        setState(State::failed(invalidInstallerMessage()));
+        co_return;
+    }
+    latest_ = feed;
+    const std::optional<InstallBlocker> blocker = services_.installBlocker();
+    if (!blocker || *blocker == InstallBlocker::noWriteAccess) {
+        setState(State::available(offered));
+        log([&] {
+            return QStringLiteral("new version %1 available (this is %2)").arg(offered, current);
+        });
+        co_return;
+    }
+    setState(State::failed(blockedMessage(offered)));
+    log([&] {
+        return QStringLiteral("new version %1 available but the app cannot replace itself here")
+            .arg(offered);
+    });
+}
+
+} // namespace tavelin

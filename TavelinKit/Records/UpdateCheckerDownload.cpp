@@ -1,0 +1,287 @@
+// Download, verification and the start of the installation.
+
+#include "Records/DiagnosticLog.h"
+#include "Records/UpdateChecker.h"
+#include "Records/UpdateSignature.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace tavelin {
+
+namespace {
+
+void log(const std::function<QString()>& message) {
+    DiagnosticLog::write(UpdateChecker::category, message);
+}
+
+QString inside(const QString& folder, const QString& name) {
+    return folder + QLatin1Char('/') + name;
+}
+
+// Leaves nothing of a failed download behind: the fixed file names only, and the folder
+// only when it is empty by then.
+void discard(const QString& folder) {
+    TemporaryFolder::removeRegularFile(inside(folder, UpdateChecker::partialName));
+    TemporaryFolder::removeRegularFile(inside(folder, UpdateChecker::archiveName));
+    ::rmdir(QFile::encodeName(folder).constData());
+}
+
+} // namespace
+
+QCoro::Task<> UpdateChecker::download() {
+    if (state_.kind != State::Kind::available) {
+        co_return;
+    }
+    const QString version = state_.text;
+    if (!latest_ || !QUrl(latest_->url, QUrl::StrictMode).isValid()) {
+        co_return;
+    }
+    const Feed feed = *latest_;
+    const std::optional<InstallBlocker> blocker = services_.installBlocker();
+    if (blocker && *blocker != InstallBlocker::noWriteAccess) {
+        setState(State::failed(moveMessage()));
+        co_return;
+    }
+    setState(State::downloading(version));
+
+    const QPointer<UpdateChecker> self(this);
+    // A fresh folder only this user can open, so nobody else can swap the archive between
+    // its check and its installation, and no name in it comes from the feed.
+    QString why;
+    const std::optional<QString> folder =
+        TemporaryFolder::make(services_.temporaryFolder(), QStringLiteral("tavelin-update-"), &why);
+    std::optional<UpdateError> error;
+    if (!folder) {
+        error = UpdateError::other(QStringLiteral("could not make a private folder: %1").arg(why));
+    } else {
+        error = co_await fetchAndVerify(feed, *folder);
+        if (!self) {
+            co_return;
+        }
+    }
+    if (error) {
+        if (folder) {
+            discard(*folder);
+        }
+        setState(State::failed(message(*error, services_.config.host)));
+        log([&] { return QStringLiteral("could not download: ") + error->description; });
+        co_return;
+    }
+
+    const QString archive = inside(*folder, archiveName);
+    // The new download takes the place of an earlier one: its files go, by their fixed names.
+    if (downloadedInstaller_ && *downloadedInstaller_ != archive) {
+        const QString earlier = QFileInfo(*downloadedInstaller_).absolutePath();
+        TemporaryFolder::removeRegularFile(inside(earlier, helperName));
+        discard(earlier);
+    }
+    downloadedInstaller_ = archive;
+    if (!blocker) {
+        setState(State::ready(version));
+        log([&] { return QStringLiteral("downloaded %1; ready to install").arg(archiveName); });
+        co_return;
+    }
+    // The program folder cannot be written by this user: the archive is opened for an
+    // installation by hand, and a failure to open it is said rather than passed over.
+    const bool opened = co_await services_.openFile(archive);
+    if (!self) {
+        co_return;
+    }
+    if (opened) {
+        setState(State::openedInstaller(version));
+        log([&] {
+            return QStringLiteral("downloaded %1; opened for a manual install (no write access)")
+                .arg(archiveName);
+        });
+    } else {
+        setState(State::failed(
+            tr("The update was downloaded to %1 but could not be opened. Open it from there to "
+               "install it by hand.")
+                .arg(archive)));
+        log([&] {
+            return QStringLiteral("downloaded %1; could not open it for a manual install")
+                .arg(archiveName);
+        });
+    }
+}
+
+QCoro::Task<std::optional<UpdateError>> UpdateChecker::fetchAndVerify(const Feed& feed,
+                                                                      const QString& folder) {
+    const QPointer<UpdateChecker> self(this);
+    if (!services_.fetcher.download || !services_.fetcher.fetch) {
+        co_return UpdateError::other(QStringLiteral("this build has no way to the update server"));
+    }
+    const QUrl url(feed.url, QUrl::StrictMode);
+    const QString partial = inside(folder, partialName);
+
+    auto transfer = std::make_shared<UpdateFetcher::Transfer>();
+    stalled_ = false;
+    transfer->progressed = [self, transfer] {
+        if (self) {
+            self->armStallTimer(transfer);
+        }
+    };
+    armStallTimer(transfer);
+    const UpdateFetcher::Answer answer =
+        co_await services_.fetcher.download(url, partial, maxArchiveBytes, transfer);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    stopStallTimer();
+    transfer->progressed = nullptr;
+    if (stalled_) {
+        co_return UpdateError::stalled(static_cast<int>(stallLimit.count()));
+    }
+    if (answer.error) {
+        co_return answer.error;
+    }
+    if (!answer.status) {
+        co_return UpdateError::notHTTP();
+    }
+    if (*answer.status != 200) {
+        co_return UpdateError::badServerResponse(*answer.status);
+    }
+
+    QString why;
+    const std::optional<QString> digest = sha256(partial, &why);
+    if (!digest) {
+        co_return UpdateError::other(QStringLiteral("could not read the download: %1").arg(why));
+    }
+    if (*digest != feed.sha256.toLower()) {
+        co_return UpdateError::checksumMismatch();
+    }
+
+    // The detached signature beside the archive: the checksum only says the file is the one
+    // the feed names, the signature that the publisher made it.
+    QUrl signatureURL = url;
+    signatureURL.setPath(url.path() + QStringLiteral(".sig"));
+    const UpdateFetcher::Answer signature =
+        co_await services_.fetcher.fetch(signatureURL, feedTimeout, maxSignatureBytes);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (signature.error) {
+        co_return signature.error;
+    }
+    if (!signature.status) {
+        co_return UpdateError::notHTTP();
+    }
+    if (*signature.status != 200) {
+        co_return UpdateError::badServerResponse(*signature.status);
+    }
+    if (auto problem =
+            UpdateSignature::verify(partial, signature.body, services_.config.publicKey)) {
+        co_return UpdateError::badSignature(*problem);
+    }
+
+    const QString archive = inside(folder, archiveName);
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(archive).constData()) !=
+        0) {
+        co_return UpdateError::other(QStringLiteral("could not keep the download"));
+    }
+    co_return std::nullopt;
+}
+
+void UpdateChecker::armStallTimer(std::shared_ptr<UpdateFetcher::Transfer> transfer) {
+    stopStallTimer();
+    const QPointer<UpdateChecker> self(this);
+    std::weak_ptr<UpdateFetcher::Transfer> weak = transfer;
+    stallTimer_ = services_.clock->schedule(
+        std::chrono::duration_cast<Clock::Duration>(stallLimit), [self, weak](bool elapsed) {
+            if (!elapsed || !self) {
+                return;
+            }
+            self->stallTimer_.reset();
+            self->stalled_ = true;
+            if (auto running = weak.lock(); running && running->abort) {
+                running->abort();
+            }
+        });
+}
+
+void UpdateChecker::stopStallTimer() {
+    if (stallTimer_) {
+        services_.clock->cancel(*stallTimer_);
+        stallTimer_.reset();
+    }
+}
+
+std::optional<QString> UpdateChecker::writeHelper(const QString& path) const {
+    const QByteArray bytes = helperScript().toUtf8();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return out.errorString();
+    }
+    // Every step is checked: a short write or a failed flush must not leave a cut script
+    // that the commit would still report as written.
+    if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        return why.isEmpty() ? QStringLiteral("could not write the install helper") : why;
+    }
+    if (!out.commit()) {
+        return out.errorString();
+    }
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner)) {
+        return QStringLiteral("could not make the install helper executable");
+    }
+    return std::nullopt;
+}
+
+void UpdateChecker::install() {
+    if (state_.kind != State::Kind::ready || !downloadedInstaller_) {
+        return;
+    }
+    const QString version = state_.text;
+    const QString archive = *downloadedInstaller_;
+    const QString folder = QFileInfo(archive).absolutePath();
+    const QString helper = inside(folder, helperName);
+    const QString programFolder = services_.programFolder();
+
+    std::optional<QString> problem;
+    if (programFolder.isEmpty()) {
+        problem = QStringLiteral("this copy of Tavelin is not an installed program folder");
+    } else {
+        problem = writeHelper(helper);
+    }
+    if (!problem) {
+        const QString logFolder = services_.logFolder();
+        QDir().mkpath(logFolder); // a failure only costs the helper's log
+        // An argument list, never a command line: no path is ever read by a shell.
+        const QStringList arguments{helper,
+                                    QString::number(services_.processID()),
+                                    archive,
+                                    programFolder,
+                                    QStringLiteral("1"),
+                                    inside(logFolder, helperLogName)};
+        if (!services_.startDetached(QStringLiteral("/bin/bash"), arguments)) {
+            problem = QStringLiteral("could not start the install helper");
+        }
+    }
+    if (problem) {
+        QString text = *problem;
+        if (!text.isEmpty()) {
+            text[0] = text[0].toUpper();
+        }
+        setState(State::failed(text));
+        log([&] { return QStringLiteral("could not start the installation: ") + *problem; });
+        return;
+    }
+    setState(State::installing(version));
+    log([&] {
+        return QStringLiteral("installing %1: the app quits now and the helper replaces it")
+            .arg(version);
+    });
+    services_.quit();
+}
+
+} // namespace tavelin

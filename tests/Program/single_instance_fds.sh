@@ -1,0 +1,123 @@
+#!/bin/sh
+# The running copy runs out of file descriptors while later starts knock: it keeps its
+# socket and goes on listening, and once descriptors are free again a later start still
+# hands over instead of becoming a second running copy.
+set -eu
+program=$1
+work=$(mktemp -d)
+bus=""
+first=""
+holder=""
+cleanup() {
+    [ -n "$holder" ] && kill "$holder" 2>/dev/null || true
+    [ -n "$first" ] && kill "$first" 2>/dev/null || true
+    [ -n "$bus" ] && kill "$bus" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    for log in "$work"/*.log; do
+        [ -f "$log" ] && { echo "--- $log"; cat "$log"; }
+    done
+    exit 1
+}
+
+# Waits up to 10 s for a line in a log.
+wait_for_line() {
+    i=0
+    while ! grep -qF -- "$2" "$1" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 200 ] && fail "no \"$2\" in $1"
+        sleep 0.05
+    done
+}
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-such-bus"
+export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="tavelin.shell.info=true"
+
+cat > "$work/session.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/session.conf" --nofork --print-address=3 \
+    3>"$work/bus-address" 2>/dev/null &
+bus=$!
+i=0
+while [ ! -s "$work/bus-address" ]; do
+    i=$((i + 1))
+    [ $i -gt 200 ] && fail "the session bus did not start"
+    sleep 0.05
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus-address")
+export DBUS_SESSION_BUS_ADDRESS
+
+command -v prlimit >/dev/null || { echo "SKIP: no prlimit"; exit 77; }
+# The sanitizers' runtime needs file descriptors of its own for its checks and reports, and
+# this test takes them all away: it would stop a sound program. The plain build proves it.
+if grep -q "__ubsan_handle\|__asan_init" "$program"; then
+    echo "SKIP: a sanitizer build cannot run out of file descriptors"
+    exit 77
+fi
+
+"$program" > "$work/first.log" 2>&1 &
+first=$!
+wait_for_line "$work/first.log" "panel shown"
+socket="$XDG_RUNTIME_DIR/tavelin.socket"
+[ -S "$socket" ] || fail "no socket"
+
+# A few descriptors more than it holds now (the soft limit only, which any process may
+# raise again): the idle connections below use them up.
+open_now=$(ls "/proc/$first/fd" | wc -l)
+prlimit --nofile=$((open_now + 4)): --pid "$first" || fail "prlimit refused"
+
+/usr/bin/python3 - "$socket" "$work/held" "$work/release" > "$work/holder.log" 2>&1 <<'PY' &
+import os, socket, sys, time
+held = []
+for _ in range(32):
+    s = socket.socket(socket.AF_UNIX)
+    s.connect(sys.argv[1])
+    held.append(s)
+open(sys.argv[2], "w").close()
+while not os.path.exists(sys.argv[3]):
+    time.sleep(0.05)
+PY
+holder=$!
+# Until the running copy has met the lack of descriptors, its socket must stay all along.
+i=0
+while ! grep -qF "cannot accept a later start" "$work/first.log"; do
+    [ -S "$socket" ] || fail "the socket was removed while its copy still runs"
+    i=$((i + 1))
+    [ $i -gt 200 ] && fail "the running copy never ran out of descriptors"
+    sleep 0.05
+done
+[ -S "$socket" ] || fail "the socket was removed while its copy still runs"
+
+# A start while the descriptors are still gone: it may not get through, but it must not
+# take over.
+timeout 20 "$program" --connect > "$work/during.log" 2>&1 || true
+grep -q "tray\|panel shown" "$work/during.log" && fail "a second copy started while the first ran"
+
+touch "$work/release"
+wait "$holder" || true
+holder=""
+prlimit --nofile=1024: --pid "$first" || fail "prlimit could not give the descriptors back"
+
+# The idle connections it did accept are let go after their time-out; then a start hands over.
+timeout 20 "$program" --connect > "$work/second.log" 2>&1 || fail "the later start failed"
+grep -q "handed over to the running copy" "$work/second.log" || fail "the later start did not hand over"
+wait_for_line "$work/first.log" "hand-over received: show 1, 0 URLs"
+kill -0 "$first" || fail "the running copy ended"
+echo "kept listening through a lack of file descriptors and handed over afterwards"
