@@ -134,7 +134,9 @@ std::optional<QString> UpdateChecker::newerFirmware(const std::optional<QString>
 }
 
 void UpdateChecker::startAutomaticChecks() {
-    if (backgroundTimer_) {
+    // Without a way to the network there is nothing to check on its own, and no reason to
+    // wake up for it.
+    if (backgroundTimer_ || !services_.fetcher.fetch) {
         return;
     }
     const QPointer<UpdateChecker> self(this);

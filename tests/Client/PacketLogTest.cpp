@@ -20,8 +20,9 @@ void capture(QtMsgType, const QMessageLogContext& context, const QString& messag
 
 } // namespace
 
-// A line per packet is for someone who asks for it: by default a read round writes none,
-// while the status lines still show.
+// A line per packet is for someone who asks for it: by default a read round writes none
+// (nor the connection's steps, which are info lines), and asking for the steps does not
+// bring the packets with them.
 TEST(PacketLog, PacketLinesAreDebugLinesThatAreOffUnlessAskedFor) {
     QLoggingCategory::setFilterRules(QString());
     QStringList lines;
@@ -34,7 +35,12 @@ TEST(PacketLog, PacketLinesAreDebugLinesThatAreOffUnlessAskedFor) {
         ClientHarness h;
         h.connected();
         EXPECT_TRUE(packetLines().isEmpty()) << packetLines().join('\n').toStdString();
-        EXPECT_TRUE(lines.contains(QStringLiteral("status -> connected")));
+        EXPECT_FALSE(lines.contains(QStringLiteral("status -> connected")));
+
+        QLoggingCategory::setFilterRules(QStringLiteral("client.info=true"));
+        h.client->refreshForPanel();
+        h.clock.advance(std::chrono::milliseconds(100));
+        EXPECT_TRUE(packetLines().isEmpty());
 
         QLoggingCategory::setFilterRules(QStringLiteral("client.debug=true"));
         h.client->refreshForPanel();

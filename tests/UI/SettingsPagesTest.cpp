@@ -3,6 +3,7 @@
 #include "Records/DiagnosticLog.h"
 #include "Shell/AppOptions.h"
 #include "support/ClientHarness.h"
+#include "support/FakeUpdateServer.h"
 #include "support/QmlHarness.h"
 
 #include <QClipboard>
@@ -439,4 +440,66 @@ TEST(DevicePageTest, TheFitTestRunsThroughToItsResult) {
     EXPECT_EQ(p.qml->find("value", p.item("fitRight"))->property("text").toString(),
               QStringLiteral("Adjust position or try another tip"));
     EXPECT_EQ(p.item("fitStart")->property("text").toString(), QStringLiteral("Test again"));
+}
+
+TEST(UpdateSectionTest, EachStateShowsItsOneAction) {
+    ClientHarness earbuds;
+    FakeUpdateServer server(earbuds.clock);
+    UpdateChecker::Services services;
+    services.clock = &earbuds.clock;
+    services.settings = earbuds.settings;
+    services.fetcher = server.fetcher();
+    services.config.host = QStringLiteral("updates.example.org");
+    services.currentVersion = [] { return QStringLiteral("1.0.0"); };
+    services.installBlocker = [] { return std::optional<InstallBlocker>(); };
+    services.preferredLanguages = [] { return QStringList{QStringLiteral("en")}; };
+    earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
+    FreeBudsClient& client = earbuds.make();
+    QmlHarness h(&client);
+    h.show(QStringLiteral("ThemedRoot { AppTab { anchors.fill: parent } }"), QSize(560, 900));
+    auto shown = [&](const char* name) {
+        return h.find<QQuickItem>(QLatin1String(name))->isVisible();
+    };
+    auto caption = [&] { return h.find("updateCaption")->property("text").toString(); };
+
+    // Idle: the button alone.
+    EXPECT_TRUE(shown("checkButton"));
+    EXPECT_FALSE(shown("updateCaption"));
+    EXPECT_EQ(h.find("value", h.find("versionRow"))->property("text").toString(),
+              QStringLiteral("1.0.0"));
+
+    server.serve(
+        QStringLiteral("/latest.json"),
+        R"({"version":"1.0.0","url":"https://updates.example.org/u.tar.gz","sha256":"00"})");
+    h.click(h.find<QQuickItem>("checkButton"));
+    EXPECT_TRUE(shown("updateProgress"));
+    EXPECT_FALSE(shown("checkButton"));
+    EXPECT_EQ(caption(), QStringLiteral("Checking…"));
+    earbuds.clock.advance(1s);
+    QmlHarness::settle();
+    EXPECT_TRUE(shown("checkButton"));
+    EXPECT_EQ(caption(), QStringLiteral("You have the latest version."));
+
+    server.serve(QStringLiteral("/latest.json"),
+                 R"({"version":"2.0.0","url":"https://updates.example.org/u.tar.gz",
+                     "sha256":"00","notes":{"en":"<b>Faster</b>"}})");
+    h.click(h.find<QQuickItem>("checkButton"));
+    earbuds.clock.advance(1s);
+    QmlHarness::settle();
+    EXPECT_FALSE(shown("checkButton"));
+    ASSERT_TRUE(shown("downloadButton"));
+    EXPECT_EQ(h.find("downloadButton")->property("text").toString(),
+              QStringLiteral("Download version 2.0.0"));
+    EXPECT_EQ(caption(), QStringLiteral("<b>Faster</b>"));
+    expectPlainTextOnly(h.find<QQuickItem>("updateSection"));
+
+    // A failed download offers a new check, with its message in red.
+    h.click(h.find<QQuickItem>("downloadButton"));
+    earbuds.clock.advance(2s);
+    QmlHarness::settle();
+    EXPECT_TRUE(shown("checkButton"));
+    EXPECT_FALSE(shown("downloadButton"));
+    EXPECT_FALSE(caption().isEmpty());
+    EXPECT_EQ(h.find("updateCaption")->property("color").value<QColor>().name(),
+              QStringLiteral("#ff3b30"));
 }

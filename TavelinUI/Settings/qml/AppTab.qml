@@ -46,6 +46,7 @@ SettingsForm {
         HotKeyField {}
     }
 
+    UpdateSection {}
     DiagnosticSection {}
 
     FormSection {

@@ -28,10 +28,8 @@ FormSection {
         objectName: "fitRunning"
         visible: section.kind === "running"
         spacing: 8
-        BusyIndicator {
+        Spinner {
             running: parent.visible
-            implicitWidth: 16
-            implicitHeight: 16
         }
         PlainText {
             text: qsTr("Testing… Stay quiet and do not take the earbuds out.")
