@@ -360,8 +360,8 @@ public:
 
     // ---- Settings file ----
     static inline const QString restoreInterruptedMessage =
-        QStringLiteral("The restore was interrupted because the earbuds disconnected. Some "
-                       "settings were not restored.");
+        QStringLiteral("The restore was interrupted because the earbuds were no longer connected. "
+                       "Some settings were not restored.");
     /// The pause after each write of a restore.
     Clock::Duration restoreSpacing{600};
     /// When set, replaces the full read before export and restore.
