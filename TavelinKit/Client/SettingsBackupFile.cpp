@@ -42,15 +42,33 @@ std::optional<QString> write(const std::filesystem::path& path, const QByteArray
     return std::nullopt;
 }
 
-// These two are no coroutines: their lambdas would otherwise capture coroutine parameters.
+namespace {
+
+using ReadJob = BackgroundJob<ReadOutcome>;
+using WriteJob = BackgroundJob<std::optional<QString>>;
+
+// The jobs are started before these coroutines begin, so that no lambda captures a
+// coroutine's parameters (GCC 12 may destroy such a capture twice).
+QCoro::Task<ReadOutcome> awaitRead(std::shared_ptr<ReadJob> job) {
+    co_await job->done.wait();
+    co_return std::move(*job->value);
+}
+
+QCoro::Task<std::optional<QString>> awaitWrite(std::shared_ptr<WriteJob> job) {
+    co_await job->done.wait();
+    co_return std::move(*job->value);
+}
+
+} // namespace
+
 QCoro::Task<ReadOutcome> readInBackground(std::filesystem::path path) {
-    return inBackground<ReadOutcome>([path = std::move(path)] { return read(path); });
+    return awaitRead(ReadJob::start([path = std::move(path)] { return read(path); }));
 }
 
 QCoro::Task<std::optional<QString>> writeInBackground(std::filesystem::path path,
                                                       QByteArray bytes) {
-    return inBackground<std::optional<QString>>(
-        [path = std::move(path), bytes = std::move(bytes)] { return write(path, bytes); });
+    return awaitWrite(WriteJob::start(
+        [path = std::move(path), bytes = std::move(bytes)] { return write(path, bytes); }));
 }
 
 } // namespace tavelin::SettingsBackupFile

@@ -6,47 +6,37 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
-#include <qcoro/qcorotask.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace tavelin {
 
-namespace detail {
-
-template <typename T> struct BackgroundResult {
+/// A job that may block (on a disk, a network folder), run on a worker thread so the main
+/// thread never waits. `done` finishes on the main thread once `value` holds the result, so
+/// a task there can `co_await job->done.wait()`. Needs the application object; the pool
+/// finishes its jobs before the application ends.
+///
+/// (The awaiting is left to the caller: a coroutine in a template or inline function is
+/// refused by the clang of the sanitizer builds.)
+template <typename T> struct BackgroundJob {
     std::optional<T> value;
     Completion done;
+
+    static std::shared_ptr<BackgroundJob> start(std::function<T()> work) {
+        auto job = std::make_shared<BackgroundJob>();
+        QThreadPool::globalInstance()->start([job, work = std::move(work)] {
+            T result = work();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [job, result = std::move(result)]() mutable {
+                    job->value = std::move(result);
+                    job->done.finish();
+                },
+                Qt::QueuedConnection);
+        });
+        return job;
+    }
 };
-
-template <typename T> QCoro::Task<T> awaitBackground(std::shared_ptr<BackgroundResult<T>> result) {
-    co_await result->done.wait();
-    co_return std::move(*result->value);
-}
-
-} // namespace detail
-
-/// Runs a job that may block (on a disk, a network folder) on a worker thread and resumes
-/// the awaiting task on the main thread with its result, so the main thread never waits.
-/// Needs the application object; the pool finishes its jobs before the application ends.
-///
-/// Not a coroutine itself: the job is handed to the worker before anything is awaited, and
-/// no lambda captures a coroutine's parameters (which GCC 12 may destroy twice).
-template <typename T> QCoro::Task<T> inBackground(std::function<T()> job) {
-    auto result = std::make_shared<detail::BackgroundResult<T>>();
-    QThreadPool::globalInstance()->start([result, job = std::move(job)] {
-        T value = job();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [result, value = std::move(value)]() mutable {
-                result->value = std::move(value);
-                result->done.finish();
-            },
-            Qt::QueuedConnection);
-    });
-    return detail::awaitBackground(std::move(result));
-}
 
 } // namespace tavelin
