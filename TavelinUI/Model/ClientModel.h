@@ -3,6 +3,7 @@
 #include "Automation/MacPlayback.h"
 #include "Client/EqualizerShare.h"
 #include "Client/FreeBudsClient.h"
+#include "Client/SettingsBackup.h"
 #include "Platform/BluetoothSettingsProgram.h"
 
 #include <QObject>
@@ -269,6 +270,11 @@ public:
     /// changes nothing; otherwise `restoreProgress` follows the writes and `restoreEnded`
     /// tells how they ended. False, and no signal, when not started (as for export).
     Q_INVOKABLE bool restoreSettings(const QUrl& file);
+    /// The first half of `restoreSettings`, so that the user is asked only about a file
+    /// that can be restored: reads and checks the file and ends with `settingsFileRead`.
+    Q_INVOKABLE bool readSettingsFile(const QUrl& file);
+    /// The second half: restores the file read last (once). False when none was read.
+    Q_INVOKABLE bool restoreReadSettings();
 
     /// Whether the desktop's own Bluetooth settings can be opened: a known settings program
     /// is installed. Works without a client.
@@ -344,6 +350,8 @@ signals:
     void exportFinished(bool ok, const QString& message);
     /// A restore was refused before anything was written; the text to show.
     void restoreRefused(const QString& message);
+    /// `readSettingsFile` ended: `ok`, or the text to show.
+    void settingsFileRead(bool ok, const QString& message);
     /// A restore's writes ended: "finished", or "interrupted" when the earbuds went away
     /// first (then `lastError` says that some settings were not restored).
     void restoreEnded(const QString& outcome);
@@ -410,10 +418,14 @@ private:
     void setBackupBusy(bool busy);
     QCoro::Task<> runExport(QPointer<FreeBudsClient> client, std::filesystem::path path);
     QCoro::Task<> runRestore(QPointer<FreeBudsClient> client, std::filesystem::path path);
+    QCoro::Task<> runRead(std::filesystem::path path);
+    QCoro::Task<> runRestoreOf(QPointer<FreeBudsClient> client, SettingsBackup backup);
 
     QPointer<FreeBudsClient> client_;
     QMetaObject::Connection restoreEndedConnection_;
     bool backupBusy_ = false;
+    /// The settings file read last, waiting for the user to confirm its restore.
+    std::optional<SettingsBackup> readBackup_;
     QMetaObject::Connection changedConnection_;
     QMetaObject::Connection destroyedConnection_;
     std::array<QVariant, fieldCount> values_;

@@ -69,19 +69,64 @@ QCoro::Task<> ClientModel::runExport(QPointer<FreeBudsClient> client, std::files
     emit exportFinished(!error, error.value_or(QString()));
 }
 
+bool ClientModel::readSettingsFile(const QUrl& file) {
+    const auto path = localPath(file);
+    if (backupBusy_ || !path) {
+        return false;
+    }
+    setBackupBusy(true);
+    runRead(*path);
+    return true;
+}
+
+bool ClientModel::restoreReadSettings() {
+    if (!client_ || backupBusy_ || !readBackup_) {
+        return false;
+    }
+    setBackupBusy(true);
+    SettingsBackup backup = std::move(*readBackup_);
+    readBackup_.reset();
+    runRestoreOf(client_, std::move(backup));
+    return true;
+}
+
+QCoro::Task<> ClientModel::runRead(std::filesystem::path path) {
+    const QPointer<ClientModel> self(this);
+    auto read = co_await SettingsBackupFile::readInBackground(std::move(path));
+    if (!self) {
+        co_return;
+    }
+    setBackupBusy(false);
+    if (const auto* text = std::get_if<QString>(&read)) {
+        readBackup_.reset();
+        emit settingsFileRead(false, *text);
+        co_return;
+    }
+    readBackup_ = std::get<SettingsBackup>(std::move(read));
+    emit settingsFileRead(true, QString());
+}
+
 QCoro::Task<> ClientModel::runRestore(QPointer<FreeBudsClient> client, std::filesystem::path path) {
     const QPointer<ClientModel> self(this);
     auto read = co_await SettingsBackupFile::readInBackground(std::move(path));
     if (!self) {
         co_return;
     }
-    std::optional<QString> refusal;
     if (const auto* text = std::get_if<QString>(&read)) {
-        refusal = *text;
-    } else if (!client) {
+        setBackupBusy(false);
+        emit restoreRefused(*text);
+        co_return;
+    }
+    co_await runRestoreOf(std::move(client), std::get<SettingsBackup>(std::move(read)));
+}
+
+QCoro::Task<> ClientModel::runRestoreOf(QPointer<FreeBudsClient> client, SettingsBackup backup) {
+    const QPointer<ClientModel> self(this);
+    std::optional<QString> refusal;
+    if (!client) {
         refusal = SettingsBackupProblem::notConnected().message();
     } else {
-        const auto problem = co_await client->restoreSettings(std::get<SettingsBackup>(read));
+        const auto problem = co_await client->restoreSettings(backup);
         if (!self) {
             co_return;
         }

@@ -525,31 +525,33 @@ TEST(BackupSectionTest, ExportThenRestoreAfterConfirmingAndSayHowItWent) {
     EXPECT_EQ(message(), QStringLiteral("Settings saved."));
     EXPECT_TRUE(QFile::exists(file.toLocalFile()));
 
-    // A restore asks first; cancelling changes nothing.
+    // A restore asks first, once the file is read; cancelling changes nothing.
     auto* confirm = p.qml->find("restoreConfirm");
     QMetaObject::invokeMethod(section, "restoreFrom", Q_ARG(QVariant, file));
+    runUntil([&] { return confirm->property("visible").toBool(); });
     EXPECT_TRUE(confirm->property("visible").toBool());
     QMetaObject::invokeMethod(confirm, "reject");
     QmlHarness::settle();
     EXPECT_EQ(message(), QStringLiteral("Settings saved."));
 
     QMetaObject::invokeMethod(section, "restoreFrom", Q_ARG(QVariant, file));
+    runUntil([&] { return confirm->property("visible").toBool(); });
     QMetaObject::invokeMethod(confirm, "accept");
     QmlHarness::settle();
     EXPECT_EQ(message(), QStringLiteral("Restoring settings…"));
     runUntil([&] { return message() != QStringLiteral("Restoring settings…"); });
     EXPECT_EQ(message(), QStringLiteral("Settings restored."));
 
-    // A file that is no settings file is refused with its text.
+    // A file that is no settings file is refused with its text, and nothing is asked.
     QFile other(folder.filePath(QStringLiteral("other.json")));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("{}");
     other.close();
     QMetaObject::invokeMethod(section, "restoreFrom",
                               Q_ARG(QVariant, QUrl::fromLocalFile(other.fileName())));
-    QMetaObject::invokeMethod(confirm, "accept");
-    runUntil([&] { return message() != QStringLiteral("Restoring settings…"); });
+    runUntil([&] { return message() != QStringLiteral("Settings restored."); });
     EXPECT_EQ(message(), QStringLiteral("This is not a Tavelin settings file."));
+    EXPECT_FALSE(confirm->property("visible").toBool());
 
     // Not connected: both buttons are off.
     p.earbuds.bluetooth.setConnected(ClientHarness::address, false);

@@ -13,7 +13,6 @@ FormSection {
 
     /// The last status or error of an export or restore; empty before the first.
     property string message: ""
-    property url pendingRestore
 
     readonly property bool connected: Client.status === "connected"
 
@@ -21,9 +20,9 @@ FormSection {
         Client.exportSettings(file)
     }
 
+    /// The file is read and checked first: only a file that can be restored is asked about.
     function restoreFrom(file) {
-        pendingRestore = file
-        confirm.open()
+        Client.readSettingsFile(file)
     }
 
     Connections {
@@ -33,6 +32,12 @@ FormSection {
         }
         function onRestoreRefused(text) {
             section.message = text
+        }
+        function onSettingsFileRead(ok, text) {
+            if (ok)
+                confirm.open()
+            else
+                section.message = text
         }
         function onRestoreEnded(outcome) {
             section.message = outcome === "finished"
@@ -107,7 +112,7 @@ FormSection {
             }
         }
         onAccepted: {
-            if (Client.restoreSettings(section.pendingRestore))
+            if (Client.restoreReadSettings())
                 section.message = qsTr("Restoring settings…")
         }
     }
