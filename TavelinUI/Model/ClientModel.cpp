@@ -56,6 +56,7 @@ struct StartState {
     std::optional<Side> findingSide() const { return std::nullopt; }
     std::optional<ActiveTimedPlan> timedPlan() const { return std::nullopt; }
     std::optional<int> nextCustomEqualizerID() const { return std::nullopt; }
+    std::optional<RestoreProgress> restoreProgress() const { return std::nullopt; }
 };
 
 QVariant dateVariant(const std::optional<Clock::WallTime>& time) {
@@ -162,6 +163,27 @@ QVariant gainList(const std::vector<int>& gains) {
     return list;
 }
 
+QVariant progressVariant(const std::optional<RestoreProgress>& progress) {
+    if (!progress) {
+        return {};
+    }
+    QString state;
+    switch (progress->state) {
+    case RestoreProgress::State::running:
+        state = QStringLiteral("running");
+        break;
+    case RestoreProgress::State::finished:
+        state = QStringLiteral("finished");
+        break;
+    case RestoreProgress::State::interrupted:
+        state = QStringLiteral("interrupted");
+        break;
+    }
+    return QVariantMap{{QStringLiteral("state"), state},
+                       {QStringLiteral("done"), progress->done},
+                       {QStringLiteral("total"), progress->total}};
+}
+
 } // namespace
 
 template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field field) {
@@ -236,6 +258,8 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
         return presetIDs(tavelin::visiblePresets(s.offeredPresets(), s.equalizer()));
     case Field::nextCustomEqualizerID:
         return optionalVariant(s.nextCustomEqualizerID());
+    case Field::restoreProgress:
+        return progressVariant(s.restoreProgress());
     case Field::count:
         break;
     }
@@ -335,10 +359,16 @@ void ClientModel::setClient(FreeBudsClient* client) {
     disconnect(changedConnection_);
     disconnect(destroyedConnection_);
     disconnect(updatesConnection_);
+    disconnect(restoreEndedConnection_);
     client_ = client;
     if (client != nullptr) {
         updatesConnection_ =
             connect(&client->updates(), &UpdateChecker::changed, this, &ClientModel::reloadUpdates);
+        restoreEndedConnection_ =
+            connect(client, &FreeBudsClient::restoreEnded, this, [this](bool interrupted) {
+                emit restoreEnded(interrupted ? QStringLiteral("interrupted")
+                                              : QStringLiteral("finished"));
+            });
         changedConnection_ = connect(client, &FreeBudsClient::changed, this, &ClientModel::reload);
         // Going away counts as a change back to the start values.
         destroyedConnection_ = connect(
@@ -398,6 +428,7 @@ void ClientModel::reload() {
         &ClientModel::timedPlanChanged,
         &ClientModel::visiblePresetsChanged,
         &ClientModel::nextCustomEqualizerIDChanged,
+        &ClientModel::restoreProgressChanged,
     };
     std::array<bool, fieldCount> changed{};
     for (std::size_t i = 0; i < fieldCount; ++i) {
