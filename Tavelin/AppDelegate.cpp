@@ -2,9 +2,9 @@
 
 #include "Automation/MacPlayback.h"
 #include "Client/FreeBudsClient.h"
+#include "Model/ClientModel.h"
 #include "NoiseControlIntents.h"
 #include "Platform/BlueZEnvironment.h"
-#include "Model/ClientModel.h"
 #include "Platform/BlueZModel.h"
 #include "Shell/MenuBarController.h"
 #include "Shell/ShellLog.h"
@@ -115,10 +115,9 @@ bool AppDelegate::confirmAudioHere() {
 }
 
 void AppDelegate::offerSharedProfile(const QUrl& url) {
-    // The views ask the user; the profile waits for the answer on the client model.
-    if (controller_ && controller_->clientModel().offerSharedProfile(url)) {
-        qCInfo(lcShell, "shared profile waits for the user's answer");
-    } else {
+    // The views ask the user; the profile waits for the answer on the client model, which
+    // logs what becomes of the link.
+    if (!controller_ || !controller_->clientModel().offerSharedProfile(url)) {
         qCInfo(lcShell, "not an equalizer share link; ignored");
     }
 }

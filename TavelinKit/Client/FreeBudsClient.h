@@ -11,7 +11,10 @@
 #include "Automation/MacPlayback.h"
 #include "Automation/PausedMedia.h"
 #include "Automation/PlaybackPolicy.h"
+#include "Client/RestoreProgress.h"
+#include "Client/RestoreStep.h"
 #include "Client/SettingRow.h"
+#include "Client/SettingsBackup.h"
 #include "Client/TaskSlot.h"
 #include "Client/TavelinAction.h"
 #include "Link/ANCMode.h"
@@ -55,6 +58,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcClient)
@@ -355,8 +359,34 @@ public:
     /// connected and gives it audio priority. Ignored while a run is in progress.
     Q_INVOKABLE void bringAudioToThisComputer();
 
+    // ---- Settings file ----
+    static inline const QString restoreInterruptedMessage =
+        QStringLiteral("The restore was interrupted because the earbuds were no longer connected. "
+                       "Some settings were not restored.");
+    /// The pause after each write of a restore.
+    Clock::Duration restoreSpacing{600};
+    /// When set, replaces the full read before export and restore.
+    std::function<QCoro::Task<>()> fullRead;
+    /// The settings file's bytes, captured after a full read while connected (else from
+    /// what was last read). A capture that a restore would refuse is not written: the
+    /// problem comes back instead.
+    QCoro::Task<std::variant<QByteArray, SettingsBackupProblem>> exportSettings();
+    /// Checks the record, reads the earbuds afresh and queues the writes of the settings
+    /// that differ; returns once they are queued. `restoreProgress` follows them.
+    QCoro::Task<std::optional<SettingsBackupProblem>> restoreSettings(SettingsBackup backup);
+    /// Brings the published state up to date; never fails.
+    QCoro::Task<> readAllForBackup();
+    /// Plans the writes and starts them, cancelling a restore that runs; fails only when
+    /// the earbuds would end up with too many profiles (then nothing changes).
+    std::optional<SettingsBackupProblem> applyRestore(const SettingsBackup& backup);
+    /// The last restore's progress; absent before the first.
+    const std::optional<RestoreProgress>& restoreProgress() const { return restoreProgress_; }
+    bool restoreRunning() const { return restoreTask_.running(); }
+
 signals:
     void changed();
+    /// A restore has written all its steps, or stopped because the earbuds went away.
+    void restoreEnded(bool interrupted);
 
 protected:
     // ---- Settings changes (used by the setters) ----
@@ -494,6 +524,10 @@ private:
     void applySetting(EarbudSetting setting, const SettingTarget& target, int value);
     QCoro::Task<> runCaseOpeningTone(bool on, std::optional<bool> old);
 
+    // Settings file
+    QCoro::Task<> runRestore(std::vector<RestoreStep> steps, std::uint64_t generation);
+    void runRestoreStep(const RestoreStep& step);
+
     // Find sound and timed plans
     QCoro::Task<> stopFindingLater(std::uint64_t generation);
     QCoro::Task<> runTimedPlan(ActiveTimedPlan active, std::uint64_t generation);
@@ -585,6 +619,8 @@ private:
     /// The newest preview that waits for the throttle.
     std::optional<CustomEqualizer> pendingPreview_;
     TaskSlot previewTask_;
+    TaskSlot restoreTask_;
+    std::optional<RestoreProgress> restoreProgress_;
     std::optional<bool> macIsStreaming_;
     bool wearSeen_ = false;
     std::optional<Clock::WallTime> lastUsageTick_;

@@ -1,5 +1,6 @@
 #include "Model/ClientModel.h"
 
+#include "Shell/ShellLog.h"
 #include "Support/OptionalVariant.h"
 
 #include <QDateTime>
@@ -55,6 +56,7 @@ struct StartState {
     std::optional<Side> findingSide() const { return std::nullopt; }
     std::optional<ActiveTimedPlan> timedPlan() const { return std::nullopt; }
     std::optional<int> nextCustomEqualizerID() const { return std::nullopt; }
+    std::optional<RestoreProgress> restoreProgress() const { return std::nullopt; }
 };
 
 QVariant dateVariant(const std::optional<Clock::WallTime>& time) {
@@ -161,6 +163,27 @@ QVariant gainList(const std::vector<int>& gains) {
     return list;
 }
 
+QVariant progressVariant(const std::optional<RestoreProgress>& progress) {
+    if (!progress) {
+        return {};
+    }
+    QString state;
+    switch (progress->state) {
+    case RestoreProgress::State::running:
+        state = QStringLiteral("running");
+        break;
+    case RestoreProgress::State::finished:
+        state = QStringLiteral("finished");
+        break;
+    case RestoreProgress::State::interrupted:
+        state = QStringLiteral("interrupted");
+        break;
+    }
+    return QVariantMap{{QStringLiteral("state"), state},
+                       {QStringLiteral("done"), progress->done},
+                       {QStringLiteral("total"), progress->total}};
+}
+
 } // namespace
 
 template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field field) {
@@ -235,6 +258,8 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
         return presetIDs(tavelin::visiblePresets(s.offeredPresets(), s.equalizer()));
     case Field::nextCustomEqualizerID:
         return optionalVariant(s.nextCustomEqualizerID());
+    case Field::restoreProgress:
+        return progressVariant(s.restoreProgress());
     case Field::count:
         break;
     }
@@ -334,10 +359,16 @@ void ClientModel::setClient(FreeBudsClient* client) {
     disconnect(changedConnection_);
     disconnect(destroyedConnection_);
     disconnect(updatesConnection_);
+    disconnect(restoreEndedConnection_);
     client_ = client;
     if (client != nullptr) {
         updatesConnection_ =
             connect(&client->updates(), &UpdateChecker::changed, this, &ClientModel::reloadUpdates);
+        restoreEndedConnection_ =
+            connect(client, &FreeBudsClient::restoreEnded, this, [this](bool interrupted) {
+                emit restoreEnded(interrupted ? QStringLiteral("interrupted")
+                                              : QStringLiteral("finished"));
+            });
         changedConnection_ = connect(client, &FreeBudsClient::changed, this, &ClientModel::reload);
         // Going away counts as a change back to the start values.
         destroyedConnection_ = connect(
@@ -397,6 +428,7 @@ void ClientModel::reload() {
         &ClientModel::timedPlanChanged,
         &ClientModel::visiblePresetsChanged,
         &ClientModel::nextCustomEqualizerIDChanged,
+        &ClientModel::restoreProgressChanged,
     };
     std::array<bool, fieldCount> changed{};
     for (std::size_t i = 0; i < fieldCount; ++i) {
@@ -551,6 +583,12 @@ void ClientModel::setCaseOpeningTone(bool on) {
 void ClientModel::setSoundPreference(int code) {
     if (const auto value = fromCode<SoundPreference>(code); client_ && value) {
         client_->setSoundPreference(*value);
+    }
+}
+
+void ClientModel::setSpatialAudio(int code) {
+    if (const auto value = fromCode<SpatialAudio>(code); client_ && value) {
+        client_->setSpatialAudio(*value);
     }
 }
 
@@ -753,7 +791,13 @@ bool ClientModel::offerSharedProfile(const QUrl& url) {
     if (!shared) {
         return false;
     }
-    // One question at a time: the link opened last is the one the user means.
+    // One question at a time, and the one on screen is what the user is answering: a link
+    // that comes in meanwhile (a page may open them in a loop) is not queued behind it.
+    if (isSharedProfilePromptOpen()) {
+        qCInfo(lcShell, "shared profile link dropped: a prompt is open already");
+        return true;
+    }
+    qCInfo(lcShell, "shared profile waits for the user's answer");
     pendingShared_ = std::move(shared);
     emit pendingSharedProfileChanged();
     return true;
@@ -764,13 +808,17 @@ bool ClientModel::acceptSharedProfile() {
         return false;
     }
     const EqualizerShare::SharedProfile shared = *std::exchange(pendingShared_, std::nullopt);
+    const bool added = client_ && client_->importSharedProfile(shared.name, shared.gains);
+    sharedProfileFailed_ = !added;
+    qCInfo(lcShell, "shared profile %s", added ? "added" : "could not be added");
     emit pendingSharedProfileChanged();
-    return client_ && client_->importSharedProfile(shared.name, shared.gains);
+    return added;
 }
 
 void ClientModel::dismissSharedProfile() {
-    if (pendingShared_) {
+    if (isSharedProfilePromptOpen()) {
         pendingShared_.reset();
+        sharedProfileFailed_ = false;
         emit pendingSharedProfileChanged();
     }
 }

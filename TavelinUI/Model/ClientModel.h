@@ -3,6 +3,7 @@
 #include "Automation/MacPlayback.h"
 #include "Client/EqualizerShare.h"
 #include "Client/FreeBudsClient.h"
+#include "Client/SettingsBackup.h"
 #include "Platform/BluetoothSettingsProgram.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -76,8 +78,12 @@ class ClientModel : public QObject {
     Q_PROPERTY(QVariant visiblePresets READ visiblePresets NOTIFY visiblePresetsChanged)
     Q_PROPERTY(QVariant nextCustomEqualizerID READ nextCustomEqualizerID NOTIFY
                    nextCustomEqualizerIDChanged)
+    Q_PROPERTY(QVariant restoreProgress READ restoreProgress NOTIFY restoreProgressChanged)
+    Q_PROPERTY(bool backupBusy READ backupBusy NOTIFY backupBusyChanged)
+    Q_PROPERTY(QString backupFileName READ backupFileName CONSTANT)
     Q_PROPERTY(
         QVariant pendingSharedProfile READ pendingSharedProfile NOTIFY pendingSharedProfileChanged)
+    Q_PROPERTY(bool sharedProfileFailed READ sharedProfileFailed NOTIFY pendingSharedProfileChanged)
     // The update flow: see ClientModelUpdates.cpp.
     Q_PROPERTY(QVariantMap updateState READ updateState NOTIFY updatesChanged)
     Q_PROPERTY(QVariant releaseNotes READ releaseNotes NOTIFY updatesChanged)
@@ -140,9 +146,19 @@ public:
     QVariant visiblePresets() const { return get(Field::visiblePresets); }
     /// The id a new profile gets; undefined when the earbuds hold five.
     QVariant nextCustomEqualizerID() const { return get(Field::nextCustomEqualizerID); }
+    /// The last restore from a settings file: {state, done, total}, where state is
+    /// "running", "finished" or "interrupted" and done counts the settings written so far
+    /// of total; undefined before the first restore.
+    QVariant restoreProgress() const { return get(Field::restoreProgress); }
     /// {name, gains} of the share link opened last that waits for the user's answer;
     /// undefined when none waits.
     QVariant pendingSharedProfile() const;
+    /// The user agreed to add a shared profile and the earbuds could not take it; the
+    /// prompt says so until `dismissSharedProfile`.
+    bool sharedProfileFailed() const { return sharedProfileFailed_; }
+    /// The shared-profile prompt is on screen: a profile waits for the answer, or the
+    /// prompt says that it could not be added.
+    bool isSharedProfilePromptOpen() const { return pendingShared_ || sharedProfileFailed_; }
 
     /// The code of one pinch slot (a `PinchKind` code, in a call or not); undefined when the
     /// earbuds have not reported it.
@@ -179,6 +195,8 @@ public:
     Q_INVOKABLE void setCaseOpeningTone(bool on);
     /// A `SoundPreference` code.
     Q_INVOKABLE void setSoundPreference(int code);
+    /// A `SpatialAudio` code.
+    Q_INVOKABLE void setSpatialAudio(int code);
 
     /// Gesture assignments: `side` is a `Side` code, `kind` a `PinchKind` code; the action
     /// codes are signed bytes (-1 is "nothing"), other numbers are ignored.
@@ -222,13 +240,17 @@ public:
     Q_INVOKABLE QString shareLink(const QString& name, const QList<int>& gains) const;
 
     /// A link opened from outside: when it is a share link, its profile waits in
-    /// `pendingSharedProfile` for the user's answer, replacing one that waited; true then.
-    /// Anything else is ignored.
+    /// `pendingSharedProfile` for the user's answer and true is returned. While the prompt
+    /// is open already, a further share link is dropped (with a log line), so that a page
+    /// opening link after link cannot pile questions up; true as well. Anything else is
+    /// ignored: false.
     bool offerSharedProfile(const QUrl& url);
     /// The user agreed: the waiting profile is saved as a new one. False when nothing
-    /// waited or the earbuds cannot take it (not connected, or five profiles already).
+    /// waited or the earbuds cannot take it (not connected, or five profiles already); in
+    /// the latter case `sharedProfileFailed` is set.
     Q_INVOKABLE bool acceptSharedProfile();
-    /// The user declined; the waiting profile is dropped.
+    /// The user declined or closed the prompt: the waiting profile, or the failure, is
+    /// dropped and the prompt is closed.
     Q_INVOKABLE void dismissSharedProfile();
 
     // ---- Hosts ----
@@ -241,6 +263,31 @@ public:
     Q_INVOKABLE void setVoicePriority(const QString& id, bool enabled);
     Q_INVOKABLE void setMultiConnect(bool on);
     Q_INVOKABLE void bringAudioToThisComputer();
+
+    // ---- Settings file ----
+    // The settings window chooses the file (proposing `backupFileName`) and calls these with
+    // its local file URL. The file work runs away from the main thread; `backupBusy` is true
+    // from the call until the file is written or the restore's writes are queued (or either
+    // is refused), and a second call meanwhile is refused.
+
+    /// The name proposed for a new settings file: "Tavelin settings.json".
+    QString backupFileName() const;
+    bool backupBusy() const { return backupBusy_; }
+    /// Reads the earbuds afresh (while connected) and writes their settings to the file,
+    /// replacing it whole. Ends with `exportFinished`; nothing is written when the earbuds
+    /// hold settings that a restore would refuse. False, and no signal, when not started
+    /// (no client, busy, or not a local file).
+    Q_INVOKABLE bool exportSettings(const QUrl& file);
+    /// Reads and checks the file, reads the earbuds afresh and queues the writes of the
+    /// settings that differ. A file or state that is refused ends with `restoreRefused` and
+    /// changes nothing; otherwise `restoreProgress` follows the writes and `restoreEnded`
+    /// tells how they ended. False, and no signal, when not started (as for export).
+    Q_INVOKABLE bool restoreSettings(const QUrl& file);
+    /// The first half of `restoreSettings`, so that the user is asked only about a file
+    /// that can be restored: reads and checks the file and ends with `settingsFileRead`.
+    Q_INVOKABLE bool readSettingsFile(const QUrl& file);
+    /// The second half: restores the file read last (once). False when none was read.
+    Q_INVOKABLE bool restoreReadSettings();
 
     /// Whether the desktop's own Bluetooth settings can be opened: a known settings program
     /// is installed. Works without a client.
@@ -271,7 +318,6 @@ public:
     Q_INVOKABLE void checkForUpdates();
     Q_INVOKABLE void downloadUpdate();
     Q_INVOKABLE void installUpdate();
-
 
 signals:
     void statusChanged();
@@ -311,6 +357,17 @@ signals:
     void nextCustomEqualizerIDChanged();
     void pendingSharedProfileChanged();
     void updatesChanged();
+    void restoreProgressChanged();
+    void backupBusyChanged();
+    /// An export ended: `ok`, or the text to show.
+    void exportFinished(bool ok, const QString& message);
+    /// A restore was refused before anything was written; the text to show.
+    void restoreRefused(const QString& message);
+    /// `readSettingsFile` ended: `ok`, or the text to show.
+    void settingsFileRead(bool ok, const QString& message);
+    /// A restore's writes ended: "finished", or "interrupted" when the earbuds went away
+    /// first (then `lastError` says that some settings were not restored).
+    void restoreEnded(const QString& outcome);
 
 private:
     enum class Field : std::size_t {
@@ -349,6 +406,7 @@ private:
         timedPlan,
         visiblePresets,
         nextCustomEqualizerID,
+        restoreProgress,
         count,
     };
     static constexpr std::size_t fieldCount = static_cast<std::size_t>(Field::count);
@@ -370,12 +428,23 @@ private:
     /// last built; remembers the client's value when it is not.
     bool sourceUnchanged(Field field);
 
+    void setBackupBusy(bool busy);
+    QCoro::Task<> runExport(QPointer<FreeBudsClient> client, std::filesystem::path path);
+    QCoro::Task<> runRestore(QPointer<FreeBudsClient> client, std::filesystem::path path);
+    QCoro::Task<> runRead(std::filesystem::path path);
+    QCoro::Task<> runRestoreOf(QPointer<FreeBudsClient> client, SettingsBackup backup);
+
     QPointer<FreeBudsClient> client_;
+    QMetaObject::Connection restoreEndedConnection_;
+    bool backupBusy_ = false;
+    /// The settings file read last, waiting for the user to confirm its restore.
+    std::optional<SettingsBackup> readBackup_;
     QMetaObject::Connection changedConnection_;
     QMetaObject::Connection destroyedConnection_;
     std::array<QVariant, fieldCount> values_;
     /// The profile of the share link that waits for the user's answer.
     std::optional<EqualizerShare::SharedProfile> pendingShared_;
+    bool sharedProfileFailed_ = false;
     QMetaObject::Connection updatesConnection_;
     QVariantMap updateState_;
     QVariant releaseNotes_;

@@ -86,6 +86,8 @@ MenuBarController::MenuBarController(FreeBudsClient& client, Clock& clock, Backe
     clientModel_ = std::make_unique<ClientModel>(&client_);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             &MenuBarController::focusWindowChanged);
+    connect(clientModel_.get(), &ClientModel::pendingSharedProfileChanged, this,
+            &MenuBarController::sharedProfilePromptChanged);
     qGuiApp->installEventFilter(this);
 
     TrayItem& tray = *backends_.tray;
@@ -125,6 +127,8 @@ MenuBarController::~MenuBarController() {
     if (settings_) {
         QObject::disconnect(settings_.get(), nullptr, this, nullptr);
     }
+    QObject::disconnect(clientModel_.get(), nullptr, this, nullptr);
+    profilePrompt_.reset();
     settings_.reset();
     panel_.reset();
     engine_.reset();
@@ -192,6 +196,34 @@ QQuickWindow* MenuBarController::makeWindow(const QString& file, const QVariantM
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     return window;
+}
+
+// ---- Shared-profile prompt ----
+
+void MenuBarController::sharedProfilePromptChanged() {
+    if (!clientModel_->isSharedProfilePromptOpen()) {
+        if (profilePrompt_) {
+            profilePrompt_->hide();
+        }
+        return;
+    }
+    if (!profilePrompt_) {
+        ensureEngine();
+        profilePrompt_.reset(makeWindow(QStringLiteral("ProfileImportPromptWindow.qml"), {}));
+        if (!profilePrompt_) {
+            // Nothing could ask: the link is declined rather than left waiting unseen.
+            clientModel_->dismissSharedProfile();
+            return;
+        }
+    }
+    if (profilePrompt_->isVisible()) {
+        return;
+    }
+    // The question comes to the front, although no window of the program may be open.
+    profilePrompt_->show();
+    profilePrompt_->raise();
+    profilePrompt_->requestActivate();
+    qCInfo(lcShell, "shared profile prompt shown");
 }
 
 // ---- Tray item ----

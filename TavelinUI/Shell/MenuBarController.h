@@ -109,6 +109,8 @@ public:
     QQuickWindow* panelWindow() const { return panel_.get(); }
     /// None until the settings window is first shown.
     QQuickWindow* settingsWindow() const { return settings_.get(); }
+    /// The window that asks about a shared equalizer profile; none until the first link.
+    QQuickWindow* profilePromptWindow() const { return profilePrompt_.get(); }
     /// None until the panel or the settings window is first shown.
     QQmlEngine* engine() const { return engine_.get(); }
     /// The client as the views see it.
@@ -135,6 +137,9 @@ private:
     void applyHotKey();
     void quickToggleNoiseControl();
     void settingChanged();
+    /// Shows the shared-profile prompt while the client model has something to ask, and
+    /// hides it after.
+    void sharedProfilePromptChanged();
     void focusWindowChanged(QWindow* window);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void panelVisibilityChanged(bool visible);
@@ -159,6 +164,7 @@ private:
     // Declared after the engine, so they go before it.
     std::unique_ptr<QQuickWindow> panel_;
     std::unique_ptr<QQuickWindow> settings_;
+    std::unique_ptr<QQuickWindow> profilePrompt_;
 
     StatusLabel label_;
     bool labelShown_ = false;

@@ -137,9 +137,10 @@ ThemeStyle ThemeStyle::make(AppTheme theme, const QColor& neon, const SystemColo
     // Captions on selected surfaces are small text: where the palette's gradient is too
     // close to the text on it (white on the classic red, or on a light system accent),
     // the gradient is deepened until the text is legible. The glass theme lays the fill
-    // at 85% over the window, so it keeps a margin.
+    // at 85% over the window, so it keeps a margin, wide enough that thin strokes of small
+    // captions, which are drawn a little short of white, stay legible too.
     if (theme != AppTheme::neon) {
-        const double wanted = theme == AppTheme::glass ? 6.0 : Contrast::smallText;
+        const double wanted = theme == AppTheme::glass ? 7.0 : Contrast::smallText;
         s.accentTop = Contrast::legible(s.accentTop, s.onAccent, wanted);
         s.accentBottom = Contrast::legible(s.accentBottom, s.onAccent, wanted);
     }

@@ -2,6 +2,7 @@
 #include "support/ClientHarness.h"
 #include "support/QmlHarness.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,41 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString laptopID = QStringLiteral("0a0b0c0d0e0f");
+
+/// The shell's info lines while it lives (the handler before it still sees every message).
+class ShellLines {
+public:
+    ShellLines() {
+        lines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("tavelin.shell.info=true"));
+        previous() = qInstallMessageHandler(&record);
+    }
+    ~ShellLines() {
+        qInstallMessageHandler(previous());
+        QLoggingCategory::setFilterRules(QString());
+    }
+    ShellLines(const ShellLines&) = delete;
+    ShellLines& operator=(const ShellLines&) = delete;
+
+    static QStringList& lines() {
+        static QStringList seen;
+        return seen;
+    }
+
+private:
+    static QtMessageHandler& previous() {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtInfoMsg && qstrcmp(context.category, "tavelin.shell") == 0) {
+            lines() << text;
+        }
+        if (previous() != nullptr) {
+            previous()(type, context, text);
+        }
+    }
+};
 
 /// Connected earbuds with one profile (100, active) and a laptop that is not connected.
 struct ModelFixture : ::testing::Test {
@@ -125,29 +161,34 @@ TEST_F(ModelFixture, TheViewsSeeTheProfilesAndReachTheOperations) {
 TEST_F(ModelFixture, ASharedLinkWaitsForTheUsersAnswer) {
     ClientModel& model = h->clientModel;
     QSignalSpy pending(&model, &ClientModel::pendingSharedProfileChanged);
+    ShellLines log;
     const QUrl first(QStringLiteral("tavelin://eq?n=First&g=0,0,0,0,0,0,0,0,0,0"));
     const QUrl second(QStringLiteral("tavelin://eq?n=Second&g=1,2,3,4,5,6,7,8,9,10"));
 
     EXPECT_TRUE(model.offerSharedProfile(first));
-    EXPECT_TRUE(model.offerSharedProfile(second));
-    EXPECT_EQ(pending.size(), 2);
-    EXPECT_EQ(view->property("pendingName").toString(), QStringLiteral("Second"))
-        << "the link opened last waits";
-    const QVariantMap shown = model.pendingSharedProfile().toMap();
-    EXPECT_EQ(shown.value(QStringLiteral("gains")).toList(),
-              (QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(model.offerSharedProfile(second)) << "a share link, though dropped";
+    EXPECT_EQ(pending.size(), 1);
+    EXPECT_EQ(view->property("pendingName").toString(), QStringLiteral("First"))
+        << "the question on screen stays; a link opened meanwhile is dropped";
+    EXPECT_EQ(model.pendingSharedProfile().toMap().value(QStringLiteral("gains")).toList(),
+              (QVariantList{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ShellLines::lines(),
+              (QStringList{"shared profile waits for the user's answer",
+                           "shared profile link dropped: a prompt is open already"}));
 
     for (const char* other :
          {"tavelin://anc/on", "tavelin://eq?n=A&g=1,2", "https://example.com/"}) {
         EXPECT_FALSE(model.offerSharedProfile(QUrl(QString::fromLatin1(other)))) << other;
     }
-    EXPECT_EQ(pending.size(), 2) << "other links leave the waiting one alone";
+    EXPECT_EQ(pending.size(), 1) << "other links leave the waiting one alone";
 
     call("dismiss");
     EXPECT_FALSE(model.pendingSharedProfile().isValid());
     EXPECT_FALSE(model.acceptSharedProfile()) << "nothing waits";
 
     EXPECT_TRUE(model.offerSharedProfile(second));
+    EXPECT_EQ(model.pendingSharedProfile().toMap().value(QStringLiteral("gains")).toList(),
+              (QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     QVariant accepted;
     QMetaObject::invokeMethod(view, "accept", Q_RETURN_ARG(QVariant, accepted));
     EXPECT_TRUE(accepted.toBool());
@@ -158,10 +199,19 @@ TEST_F(ModelFixture, ASharedLinkWaitsForTheUsersAnswer) {
     EXPECT_EQ(stored[1],
               (CustomEqualizer{101, QStringLiteral("Second"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}));
 
-    // Earbuds that cannot take it say so, and the link no longer waits.
+    EXPECT_FALSE(model.sharedProfileFailed());
+
+    // Earbuds that cannot take it say so, and the link no longer waits; the prompt stays
+    // open with the failure, still dropping links, until the user closes it.
     earbuds.earbuds.closeFromPeer();
     earbuds.clock.advance(20ms);
     EXPECT_TRUE(model.offerSharedProfile(first));
     EXPECT_FALSE(model.acceptSharedProfile());
     EXPECT_FALSE(model.pendingSharedProfile().isValid());
+    EXPECT_TRUE(model.sharedProfileFailed());
+    EXPECT_TRUE(model.offerSharedProfile(second));
+    EXPECT_FALSE(model.pendingSharedProfile().isValid()) << "dropped while the failure shows";
+    call("dismiss");
+    EXPECT_FALSE(model.sharedProfileFailed());
+    EXPECT_FALSE(model.isSharedProfilePromptOpen());
 }

@@ -1,4 +1,5 @@
 #include "Shell/MenuBarController.h"
+#include "Model/ClientModel.h"
 #include "support/ClientHarness.h"
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"
@@ -459,4 +460,47 @@ TEST_F(MenuBarControllerTest, StartsTheClientWhenAsked) {
     make(true);
     advance(3s);
     EXPECT_EQ(earbuds.client->status(), FreeBudsClient::Status::connected);
+}
+
+// A share link brings up the question in a window of its own, even with no other window
+// open; links that come in while it is up do not stack a second one.
+TEST_F(MenuBarControllerTest, ASharedProfileLinkAsksInItsOwnWindow) {
+    // The dialog keeps its size; the offscreen platform cannot pass that on and says so.
+    QmlTestEnvironment::ExpectedWarnings noSizeHints{QStringLiteral("propagateSizeHints")};
+    makeConnected();
+    EXPECT_EQ(controller->profilePromptWindow(), nullptr) << "made on first use";
+    const QUrl first(QStringLiteral("tavelin://eq?n=First&g=0,0,0,0,0,0,0,0,0,0"));
+    const QUrl second(QStringLiteral("tavelin://eq?n=Second&g=1,1,1,1,1,1,1,1,1,1"));
+    ClientModel& model = controller->clientModel();
+    ASSERT_TRUE(model.offerSharedProfile(first));
+    QmlHarness::settle();
+    QQuickWindow* prompt = controller->profilePromptWindow();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_FALSE(controller->isPanelVisible());
+    auto* text = prompt->findChild<QQuickItem*>(QStringLiteral("promptText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->property("text").toString().startsWith(QStringLiteral("“First”")));
+
+    model.offerSharedProfile(second);
+    QmlHarness::settle();
+    EXPECT_TRUE(text->property("text").toString().startsWith(QStringLiteral("“First”")))
+        << "the question on screen stays";
+
+    // Closing the window is a Cancel; the next link asks again in the same window.
+    prompt->close();
+    QmlHarness::settle();
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_FALSE(model.isSharedProfilePromptOpen());
+    ASSERT_TRUE(model.offerSharedProfile(second));
+    QmlHarness::settle();
+    EXPECT_EQ(controller->profilePromptWindow(), prompt);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_TRUE(text->property("text").toString().startsWith(QStringLiteral("“Second”")));
+    EXPECT_TRUE(model.acceptSharedProfile());
+    QmlHarness::settle();
+    EXPECT_FALSE(prompt->isVisible());
+    advance(3s);
+    ASSERT_EQ(earbuds.earbuds.state().customEqualizers.size(), 1U);
+    EXPECT_EQ(earbuds.earbuds.state().customEqualizers[0].name, QStringLiteral("Second"));
 }

@@ -67,9 +67,10 @@ const std::vector<StatusCase> statusCases{
     {"connected", connected, "Connected", good, "batteryRow"},
 };
 
-const QStringList contentNames{"pairHint",     "connectCard", "connectingCard",
-                               "noAnswerCard", "batteryRow",  "noiseControl",
-                               "togglesCard",  "lastError",   "bluetoothProblemCard"};
+const QStringList contentNames{"pairHint",     "connectCard",      "connectingCard",
+                               "noAnswerCard", "batteryRow",       "noiseControl",
+                               "togglesCard",  "lastError",        "bluetoothProblemCard",
+                               "soundSection", "bringAudioButton", "devicesCard"};
 
 bool sameColor(const QColor& a, const QColor& b) {
     return std::abs(a.redF() - b.redF()) < 0.01 && std::abs(a.greenF() - b.greenF()) < 0.01 &&
@@ -114,9 +115,13 @@ TEST(MenuBody, ShowsWhatFitsEachConnectionState) {
         EXPECT_EQ(p.text("statusText"), QString::fromUtf8(c.text));
         EXPECT_TRUE(sameColor(p.item("statusDot")->property("color").value<QColor>(), c.dot));
         for (const QString& content : contentNames) {
-            const bool expected = content == QString::fromLatin1(c.content) ||
-                                  (QString::fromLatin1(c.status) == "connected" &&
-                                   (content == "noiseControl" || content == "togglesCard"));
+            // The earbuds know one host only: no devices card.
+            const bool expected =
+                content == QString::fromLatin1(c.content) ||
+                (QString::fromLatin1(c.status) == "connected" &&
+                 (content == "noiseControl" || content == "togglesCard" ||
+                  content == "soundSection")) ||
+                (QString::fromLatin1(c.status) == "disconnected" && content == "bringAudioButton");
             EXPECT_EQ(p.shown(content), expected) << content.toStdString();
         }
         EXPECT_EQ(p.shown("inEar"), QString::fromLatin1(c.status) == "connected");
@@ -222,6 +227,7 @@ TEST(MenuBody, BluetoothProblemReplacesTheCardsOnlyWhileNothingIsConnected) {
         EXPECT_TRUE(p.shown("bluetoothProblemCard"));
         EXPECT_FALSE(p.shown("pairHint"));
         EXPECT_FALSE(p.shown("connectCard"));
+        EXPECT_FALSE(p.shown("bringAudioButton"));
         EXPECT_EQ(p.text("problemTitle"), QString::fromUtf8(c.title));
         EXPECT_EQ(p.text("problemExplanation"), QString::fromUtf8(c.explanation));
         EXPECT_EQ(p.text("problemButton"), QStringLiteral("Open Bluetooth Settings"));

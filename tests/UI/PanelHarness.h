@@ -36,6 +36,7 @@ public:
         services.drainEventLoop = [](Clock::Duration) {};
         services.canControlPlayback = [this] { return trusted; };
         services.tonePlayer = earbuds.tone.player();
+        services.updates = earbuds.updates;
         earbuds.client =
             std::make_unique<FreeBudsClient>(earbuds.bluetooth.environment(), std::move(services));
         return *earbuds.client;

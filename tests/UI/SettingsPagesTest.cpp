@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -502,4 +503,58 @@ TEST(UpdateSectionTest, EachStateShowsItsOneAction) {
     EXPECT_FALSE(caption().isEmpty());
     EXPECT_EQ(h.find("updateCaption")->property("color").value<QColor>().name(),
               QStringLiteral("#ff3b30"));
+}
+
+TEST(BackupSectionTest, ExportThenRestoreAfterConfirmingAndSayHowItWent) {
+    PageHarness p;
+    p.show(QStringLiteral("AppTab"));
+    QTemporaryDir folder;
+    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Tavelin settings.json")));
+    auto* section = p.qml->find("backupSection");
+    auto message = [&] { return section->property("message").toString(); };
+    auto runUntil = [&](auto done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            QTest::qWait(10); // the file work runs on a worker thread
+            p.advance(100ms);
+        }
+    };
+
+    EXPECT_TRUE(p.item("backupButtons")->isEnabled());
+    QMetaObject::invokeMethod(section, "exportTo", Q_ARG(QVariant, file));
+    runUntil([&] { return !message().isEmpty(); });
+    EXPECT_EQ(message(), QStringLiteral("Settings saved."));
+    EXPECT_TRUE(QFile::exists(file.toLocalFile()));
+
+    // A restore asks first, once the file is read; cancelling changes nothing.
+    auto* confirm = p.qml->find("restoreConfirm");
+    QMetaObject::invokeMethod(section, "restoreFrom", Q_ARG(QVariant, file));
+    runUntil([&] { return confirm->property("visible").toBool(); });
+    EXPECT_TRUE(confirm->property("visible").toBool());
+    QMetaObject::invokeMethod(confirm, "reject");
+    QmlHarness::settle();
+    EXPECT_EQ(message(), QStringLiteral("Settings saved."));
+
+    QMetaObject::invokeMethod(section, "restoreFrom", Q_ARG(QVariant, file));
+    runUntil([&] { return confirm->property("visible").toBool(); });
+    QMetaObject::invokeMethod(confirm, "accept");
+    QmlHarness::settle();
+    EXPECT_EQ(message(), QStringLiteral("Restoring settings…"));
+    runUntil([&] { return message() != QStringLiteral("Restoring settings…"); });
+    EXPECT_EQ(message(), QStringLiteral("Settings restored."));
+
+    // A file that is no settings file is refused with its text, and nothing is asked.
+    QFile other(folder.filePath(QStringLiteral("other.json")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("{}");
+    other.close();
+    QMetaObject::invokeMethod(section, "restoreFrom",
+                              Q_ARG(QVariant, QUrl::fromLocalFile(other.fileName())));
+    runUntil([&] { return message() != QStringLiteral("Settings restored."); });
+    EXPECT_EQ(message(), QStringLiteral("This is not a Tavelin settings file."));
+    EXPECT_FALSE(confirm->property("visible").toBool());
+
+    // Not connected: both buttons are off.
+    p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
+    p.advance(3s);
+    EXPECT_FALSE(p.item("backupButtons")->isEnabled());
 }

@@ -79,8 +79,8 @@ std::vector<Row> palettes() {
          ColorScheme::dark, grey(0.96F)},
         // The selected surfaces' gradient is deepened where white captions on it would not
         // be legible (the glass theme keeps a margin for its 85% fill).
-        {AppTheme::glass, sysAccent, Contrast::legible(sysAccent, white, 6.0),
-         Contrast::legible(sysAccent, white, 6.0), white, std::nullopt, at(primary, 0.07F),
+        {AppTheme::glass, sysAccent, Contrast::legible(sysAccent, white, 7.0),
+         Contrast::legible(sysAccent, white, 7.0), white, std::nullopt, at(primary, 0.07F),
          at(primary, 0.08F), at(primary, 0.10F), std::nullopt, sysAccent, std::nullopt,
          std::nullopt},
         {AppTheme::classic, red, Contrast::legible(red, white, 4.5), rgb(0.80F, 0.14F, 0.25F),

@@ -3,11 +3,11 @@ import QtQuick.Layouts
 import TavelinUI
 
 // The whole content of the panel: a header with the earbuds' name and connection state,
-// what fits the connection state (every control while connected) and a footer. It keeps
-// no state of its own; everything follows the client's published state, and every control
-// calls one of the client's operations. Its host places it under a themed root and answers
-// the requests that leave the panel: the settings window and quitting (and, if it wants,
-// opening links).
+// what fits the connection state (every control while connected), a notice when a newer
+// version of the program can be had, and a footer. It keeps no state of its own;
+// everything follows the client's published state, and every control calls one of the
+// client's operations. Its host places it under a themed root and answers the requests
+// that leave the panel: the settings window and quitting (and, if it wants, opening links).
 Item {
     id: body
 
@@ -34,6 +34,14 @@ Item {
         StatusContent {
             objectName: "statusContent"
             Layout.fillWidth: true
+        }
+        // The settings' application page holds the update section.
+        UpdateNotice {
+            objectName: "updateNotice"
+            Layout.alignment: Qt.AlignLeft
+            Layout.leftMargin: 2
+            updateState: Client.updateState
+            onOpenSettings: body.openSettings("app")
         }
         MenuFooter {
             objectName: "footer"

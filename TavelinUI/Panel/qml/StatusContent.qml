@@ -4,9 +4,10 @@ import QtQuick.Layouts
 import TavelinUI
 
 // What the panel shows for the connection state: the Bluetooth problem while nothing is
-// connected, a hint to pair, the "Connect" card, the waiting card, the card for earbuds
-// that do not answer, or every control while connected. Each state's items are made when
-// the state is entered and dropped when it is left.
+// connected, a hint to pair, the "Connect" card with the button that brings the audio
+// here, the waiting card, the card for earbuds that do not answer, or every control while
+// connected. Each state's items are made when the state is entered and dropped when it is
+// left.
 Loader {
     id: panelStatus
 
@@ -87,6 +88,7 @@ Loader {
                     }
                 }
             }
+            BringAudioButton {}
         }
     }
 
@@ -162,8 +164,19 @@ Loader {
                 objectName: "noiseControl"
                 Layout.fillWidth: true
             }
+            SoundSection {
+                objectName: "soundSection"
+                Layout.fillWidth: true
+                visible: Client.spatialAudio !== undefined || Client.equalizer !== undefined
+            }
             TogglesCard {
                 objectName: "togglesCard"
+            }
+            // One host needs no choosing: the card shows from two on.
+            DevicesCard {
+                objectName: "devicesCard"
+                Layout.fillWidth: true
+                visible: Client.devices.length >= 2
             }
         }
     }

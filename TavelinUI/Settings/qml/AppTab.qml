@@ -47,6 +47,7 @@ SettingsForm {
     }
 
     UpdateSection {}
+    BackupSection {}
     DiagnosticSection {}
 
     FormSection {

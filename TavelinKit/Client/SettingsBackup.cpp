@@ -1,0 +1,464 @@
+#include "Client/SettingsBackup.h"
+
+#include "Link/CustomEqualizer.h"
+#include "Link/EqualizerPreset.h"
+#include "Link/GestureCode.h"
+#include "Link/WireEnum.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QMetaType>
+#include <QVariant>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace tavelin {
+
+namespace {
+
+using G = SettingsBackup::GestureKey;
+using GestureCode::none;
+
+constexpr std::array<std::int8_t, 3> pinchHoldCodes{GestureCode::holdNoiseControl,
+                                                    GestureCode::holdAssistant, none};
+constexpr std::array<std::int8_t, 2> doubleTapCodes{GestureCode::tapPlayPause, none};
+constexpr std::array<std::int8_t, 2> doubleTapInCallCodes{GestureCode::tapAnswerCall, none};
+constexpr std::array<std::int8_t, 3> tripleTapCodes{GestureCode::tapNext, GestureCode::tapPrevious,
+                                                    none};
+constexpr std::array<std::int8_t, 3> holdCodes{GestureCode::pressAssistant,
+                                               GestureCode::pressNoiseControl, none};
+// A cycle must always be set: "no action" is no cycle.
+constexpr std::array<std::int8_t, 4> ancCycleCodes = GestureCode::ancCycles;
+constexpr std::array<std::int8_t, 2> swipeCodes{GestureCode::swipeVolume, none};
+
+/// The integer settings other than the gesture keys, with their JSON keys.
+struct IntegerField {
+    const char* jsonKey;
+    std::optional<std::int64_t> SettingsBackup::*field;
+};
+constexpr std::array<IntegerField, 7> integerFields{{
+    {"ancMode", &SettingsBackup::ancMode},
+    {"cancellationLevel", &SettingsBackup::cancellationLevel},
+    {"awarenessLevel", &SettingsBackup::awarenessLevel},
+    {"adaptiveIntensity", &SettingsBackup::adaptiveIntensity},
+    {"equalizer", &SettingsBackup::equalizer},
+    {"soundPreference", &SettingsBackup::soundPreference},
+    {"spatialAudio", &SettingsBackup::spatialAudio},
+}};
+
+struct BooleanField {
+    const char* jsonKey;
+    std::optional<bool> SettingsBackup::*field;
+};
+constexpr std::array<BooleanField, 9> booleanFields{{
+    {"adaptiveVolume", &SettingsBackup::adaptiveVolume},
+    {"conversationAwareness", &SettingsBackup::conversationAwareness},
+    {"singleEarbudANC", &SettingsBackup::singleEarbudANC},
+    {"headControl", &SettingsBackup::headControl},
+    {"autoPause", &SettingsBackup::autoPause},
+    {"lowLatency", &SettingsBackup::lowLatency},
+    {"multiConnect", &SettingsBackup::multiConnect},
+    {"caseTone", &SettingsBackup::caseTone},
+    {"caseOpeningTone", &SettingsBackup::caseOpeningTone},
+}};
+
+QString key(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+// ---- Reading ----
+
+/// Whether the document holds a number that is not a plain 64-bit integer literal (a
+/// fraction, an exponent, too many digits). Qt's parser turns such a number into the
+/// nearest integer when that one fits 64 bits, and for numbers just below the lowest 64-bit
+/// value that is the lowest value itself; only then is that value in doubt.
+bool holdsInexactNumber(QByteArrayView bytes) {
+    bool inString = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i; // the escaped character cannot end the string
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            continue;
+        }
+        const qsizetype start = i;
+        bool plain = true;
+        while (i < bytes.size() &&
+               (bytes[i] == '-' || bytes[i] == '+' || bytes[i] == '.' || bytes[i] == 'e' ||
+                bytes[i] == 'E' || (bytes[i] >= '0' && bytes[i] <= '9'))) {
+            plain =
+                plain && bytes[i] != '.' && bytes[i] != 'e' && bytes[i] != 'E' && bytes[i] != '+';
+            ++i;
+        }
+        const QByteArrayView token = bytes.sliced(start, i - start);
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+        if (!plain || error != std::errc() || end != token.data() + token.size()) {
+            return true;
+        }
+        --i;
+    }
+    return false;
+}
+
+/// Reads values of the file's shape out of the parsed document. The first value of a wrong
+/// type, or a required key that is missing, marks the whole document as unreadable; the
+/// reader then hands out empty values, which nobody uses.
+class Reader {
+public:
+    /// `lowestInDoubt`: the lowest 64-bit value may stand for a number that does not fit.
+    explicit Reader(bool lowestInDoubt) : lowestInDoubt_(lowestInDoubt) {}
+
+    bool failed() const { return failed_; }
+
+    /// A JSON number that is a whole 64-bit value. A fraction or more than 64 bits is
+    /// refused: no code of the earbuds is such a number, and a rounded value must never pass
+    /// for the one written. (An integral value written with a fraction or an exponent, such
+    /// as 1.0 or 1e2, is taken as that integer.)
+    std::int64_t integer(const QJsonValue& value) {
+        const QVariant variant = value.isDouble() ? value.toVariant() : QVariant();
+        if (variant.typeId() != QMetaType::LongLong ||
+            (lowestInDoubt_ && variant.toLongLong() == std::numeric_limits<qint64>::min())) {
+            return fail(std::int64_t{0});
+        }
+        return variant.toLongLong();
+    }
+
+    bool boolean(const QJsonValue& value) { return value.isBool() ? value.toBool() : fail(false); }
+
+    QString text(const QJsonValue& value) {
+        QString s = value.toString();
+        // An escaped lone surrogate is no text at all: it cannot be written back as UTF-8,
+        // nor sent to the earbuds as a name.
+        return value.isString() && s.isValidUtf16() ? s : fail(QString());
+    }
+
+    QJsonArray array(const QJsonValue& value) {
+        return value.isArray() ? value.toArray() : fail(QJsonArray());
+    }
+
+    QJsonObject object(const QJsonValue& value) {
+        return value.isObject() ? value.toObject() : fail(QJsonObject());
+    }
+
+    QJsonValue required(const QJsonObject& object, const char* name) {
+        const auto found = object.constFind(QLatin1StringView(name));
+        return found != object.constEnd() ? *found : fail(QJsonValue());
+    }
+
+    /// Missing and null both mean "the file says nothing about this setting".
+    static std::optional<QJsonValue> optional(const QJsonObject& object, const char* name) {
+        const auto found = object.constFind(QLatin1StringView(name));
+        if (found == object.constEnd() || found->isNull()) {
+            return std::nullopt;
+        }
+        return *found;
+    }
+
+private:
+    template <typename T> T fail(T empty) {
+        failed_ = true;
+        return empty;
+    }
+
+    bool lowestInDoubt_;
+    bool failed_ = false;
+};
+
+std::optional<SettingsBackup> parse(const QJsonObject& root, bool lowestInDoubt) {
+    Reader r(lowestInDoubt);
+    SettingsBackup b;
+    b.format = r.text(r.required(root, "format"));
+    b.version = r.integer(r.required(root, "version"));
+    for (const QJsonValue& item : r.array(r.required(root, "customProfiles"))) {
+        const QJsonObject o = r.object(item);
+        SettingsBackup::Profile profile;
+        profile.id = r.integer(r.required(o, "id"));
+        profile.name = r.text(r.required(o, "name"));
+        for (const QJsonValue& gain : r.array(r.required(o, "gains"))) {
+            profile.gains.push_back(r.integer(gain));
+        }
+        b.customProfiles.push_back(std::move(profile));
+    }
+    for (const QJsonValue& item : r.array(r.required(root, "pinch"))) {
+        const QJsonObject o = r.object(item);
+        SettingsBackup::Pinch entry;
+        entry.kind = r.integer(r.required(o, "kind"));
+        entry.inCall = r.boolean(r.required(o, "inCall"));
+        entry.code = r.integer(r.required(o, "code"));
+        b.pinch.push_back(entry);
+    }
+    for (const IntegerField& f : integerFields) {
+        if (const auto v = Reader::optional(root, f.jsonKey)) {
+            b.*f.field = r.integer(*v);
+        }
+    }
+    for (const SettingsBackup::GestureKeyInfo& g : SettingsBackup::gestureKeys()) {
+        if (const auto v = Reader::optional(root, g.jsonKey)) {
+            b.*g.field = r.integer(*v);
+        }
+    }
+    for (const BooleanField& f : booleanFields) {
+        if (const auto v = Reader::optional(root, f.jsonKey)) {
+            b.*f.field = r.boolean(*v);
+        }
+    }
+    if (r.failed()) {
+        return std::nullopt;
+    }
+    return b;
+}
+
+// ---- Checking ----
+
+bool outside(const std::optional<std::int64_t>& value, std::int64_t low, std::int64_t high) {
+    return value && (*value < low || *value > high);
+}
+
+bool listed(std::span<const std::int8_t> codes, std::int64_t value) {
+    return std::any_of(codes.begin(), codes.end(),
+                       [value](std::int8_t code) { return code == value; });
+}
+
+/// White space and line breaks at the ends of a name: the separators (general category Z)
+/// and U+000A to U+000D and U+0085.
+bool trimmedAway(char32_t c) {
+    if ((c >= 0x0A && c <= 0x0D) || c == 0x85) {
+        return true;
+    }
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool nameIsBlank(const QString& name) {
+    const QList<uint> scalars = name.toUcs4();
+    return std::all_of(scalars.begin(), scalars.end(),
+                       [](uint c) { return trimmedAway(static_cast<char32_t>(c)); });
+}
+
+bool nameHasControl(const QString& name) {
+    const QList<uint> scalars = name.toUcs4();
+    return std::any_of(scalars.begin(), scalars.end(), [](uint c) {
+        const QChar::Category category = QChar::category(static_cast<char32_t>(c));
+        return category == QChar::Other_Control || category == QChar::Other_Format;
+    });
+}
+
+std::optional<SettingsBackup::Problem> profileProblem(const SettingsBackup::Profile& profile,
+                                                      const std::set<std::int64_t>& earlierIDs) {
+    using Problem = SettingsBackup::Problem;
+    if (profile.id < CustomEqualizer::firstID || profile.id > 255 ||
+        earlierIDs.contains(profile.id)) {
+        return Problem::outOfRange(QStringLiteral("profile id"));
+    }
+    if (profile.gains.size() != CustomEqualizer::flat().size() ||
+        std::any_of(profile.gains.begin(), profile.gains.end(), [](std::int64_t gain) {
+            return gain < CustomEqualizer::gainRange.lowerBound ||
+                   gain > CustomEqualizer::gainRange.upperBound;
+        })) {
+        return Problem::outOfRange(QStringLiteral("profile gains"));
+    }
+    if (nameIsBlank(profile.name) || profile.name.toUtf8().size() > CustomEqualizer::maxNameBytes ||
+        nameHasControl(profile.name)) {
+        return Problem::outOfRange(QStringLiteral("profile name"));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const std::array<SettingsBackup::GestureKeyInfo, 10>& SettingsBackup::gestureKeys() {
+    static const std::array<GestureKeyInfo, 10> keys{{
+        {G::pinchHoldLeft, "pinchHoldLeft", &SettingsBackup::pinchHoldLeft,
+         &GestureSettings::pinchHoldLeft, pinchHoldCodes},
+        {G::pinchHoldRight, "pinchHoldRight", &SettingsBackup::pinchHoldRight,
+         &GestureSettings::pinchHoldRight, pinchHoldCodes},
+        {G::doubleTap, "doubleTap", &SettingsBackup::doubleTap, &GestureSettings::doubleTap,
+         doubleTapCodes},
+        {G::doubleTapInCall, "doubleTapInCall", &SettingsBackup::doubleTapInCall,
+         &GestureSettings::doubleTapInCall, doubleTapInCallCodes},
+        {G::tripleTapLeft, "tripleTapLeft", &SettingsBackup::tripleTapLeft,
+         &GestureSettings::tripleTapLeft, tripleTapCodes},
+        {G::tripleTapRight, "tripleTapRight", &SettingsBackup::tripleTapRight,
+         &GestureSettings::tripleTapRight, tripleTapCodes},
+        {G::holdLeft, "holdLeft", &SettingsBackup::holdLeft, &GestureSettings::holdLeft, holdCodes},
+        {G::holdRight, "holdRight", &SettingsBackup::holdRight, &GestureSettings::holdRight,
+         holdCodes},
+        {G::ancCycle, "ancCycle", &SettingsBackup::ancCycle, &GestureSettings::ancCycle,
+         ancCycleCodes},
+        {G::swipe, "swipe", &SettingsBackup::swipe, &GestureSettings::swipe, swipeCodes},
+    }};
+    return keys;
+}
+
+const SettingsBackup::GestureKeyInfo& SettingsBackup::info(GestureKey key) {
+    return gestureKeys()[static_cast<std::size_t>(key)];
+}
+
+bool SettingsBackup::gestureAllowed(GestureKey key, std::int64_t code) {
+    return listed(info(key).allowed, code);
+}
+
+bool SettingsBackup::pinchAllowed(std::int64_t kind, bool inCall, std::int64_t code) {
+    using namespace GestureCode;
+    if (inCall) {
+        switch (kind) {
+        case 0:
+            return listed(std::array{answerCall, none}, code);
+        case 1:
+            return listed(std::array{rejectCall, none}, code);
+        default:
+            return false; // thrice during a call, the hold kind and unknown kinds
+        }
+    }
+    switch (kind) {
+    case 0:
+        return listed(std::array{playPause, none}, code);
+    case 1:
+        return listed(std::array{nextTrack, none}, code);
+    case 2:
+        return listed(std::array{previousTrack, none}, code);
+    default:
+        return false;
+    }
+}
+
+QByteArray SettingsBackup::encoded() const {
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), format);
+    root.insert(QStringLiteral("version"), QJsonValue(static_cast<qint64>(version)));
+    QJsonArray profiles;
+    for (const Profile& profile : customProfiles) {
+        QJsonArray gains;
+        for (const std::int64_t gain : profile.gains) {
+            gains.append(QJsonValue(static_cast<qint64>(gain)));
+        }
+        profiles.append(QJsonObject{{QStringLiteral("id"), static_cast<qint64>(profile.id)},
+                                    {QStringLiteral("name"), profile.name},
+                                    {QStringLiteral("gains"), gains}});
+    }
+    root.insert(QStringLiteral("customProfiles"), profiles);
+    QJsonArray pinches;
+    for (const Pinch& p : pinch) {
+        pinches.append(QJsonObject{{QStringLiteral("kind"), static_cast<qint64>(p.kind)},
+                                   {QStringLiteral("inCall"), p.inCall},
+                                   {QStringLiteral("code"), static_cast<qint64>(p.code)}});
+    }
+    root.insert(QStringLiteral("pinch"), pinches);
+    const auto putInteger = [&](const char* name, const std::optional<std::int64_t>& value) {
+        if (value) {
+            root.insert(key(name), QJsonValue(static_cast<qint64>(*value)));
+        }
+    };
+    for (const IntegerField& f : integerFields) {
+        putInteger(f.jsonKey, this->*f.field);
+    }
+    for (const GestureKeyInfo& g : gestureKeys()) {
+        putInteger(g.jsonKey, this->*g.field);
+    }
+    for (const BooleanField& f : booleanFields) {
+        if (const std::optional<bool>& value = this->*f.field) {
+            root.insert(key(f.jsonKey), *value);
+        }
+    }
+    // QJsonObject keeps its keys sorted, so the document lists them in ascending order.
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+std::variant<SettingsBackup, SettingsBackup::Problem> SettingsBackup::decode(QByteArrayView bytes) {
+    if (bytes.size() >= maxFileBytes) {
+        return Problem::notASettingsFile();
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return Problem::notASettingsFile();
+    }
+    std::optional<SettingsBackup> backup = parse(document.object(), holdsInexactNumber(bytes));
+    if (!backup || backup->format != formatTag) {
+        return Problem::notASettingsFile();
+    }
+    if (auto problem = backup->validate()) {
+        return *std::move(problem);
+    }
+    return *std::move(backup);
+}
+
+std::optional<SettingsBackup::Problem> SettingsBackup::validate() const {
+    if (version != currentVersion) {
+        return Problem::unsupportedVersion(version);
+    }
+    const std::array<
+        std::tuple<const std::optional<std::int64_t>*, std::int64_t, std::int64_t, const char*>, 2>
+        leading{{{&ancMode, 0, 2, "ancMode"}, {&cancellationLevel, 0, 3, "cancellationLevel"}}};
+    for (const auto& [value, low, high, name] : leading) {
+        if (outside(*value, low, high)) {
+            return Problem::outOfRange(key(name));
+        }
+    }
+    if (awarenessLevel && !listed(std::array<std::int8_t, 3>{1, 2, 4}, *awarenessLevel)) {
+        return Problem::outOfRange(QStringLiteral("awarenessLevel"));
+    }
+    const std::array<
+        std::tuple<const std::optional<std::int64_t>*, std::int64_t, std::int64_t, const char*>, 3>
+        trailing{{{&adaptiveIntensity, 0, 10, "adaptiveIntensity"},
+                  {&soundPreference, 0, 1, "soundPreference"},
+                  {&spatialAudio, 0, 2, "spatialAudio"}}};
+    for (const auto& [value, low, high, name] : trailing) {
+        if (outside(*value, low, high)) {
+            return Problem::outOfRange(key(name));
+        }
+    }
+    if (customProfiles.size() > static_cast<std::size_t>(CustomEqualizer::maxProfiles)) {
+        return Problem::tooManyProfiles();
+    }
+    std::set<std::int64_t> ids;
+    for (const Profile& profile : customProfiles) {
+        if (auto problem = profileProblem(profile, ids)) {
+            return problem;
+        }
+        ids.insert(profile.id);
+    }
+    if (equalizer && !fromCode<EqualizerPreset>(*equalizer) && !ids.contains(*equalizer)) {
+        return Problem::outOfRange(QStringLiteral("equalizer"));
+    }
+    for (const GestureKeyInfo& g : gestureKeys()) {
+        const std::optional<std::int64_t>& value = this->*g.field;
+        if (value && !listed(g.allowed, *value)) {
+            return Problem::outOfRange(QStringLiteral("gesture code"));
+        }
+    }
+    std::set<std::pair<std::int64_t, bool>> seenSlots;
+    for (const Pinch& p : pinch) {
+        if (!pinchAllowed(p.kind, p.inCall, p.code) ||
+            !seenSlots.emplace(p.kind, p.inCall).second) {
+            return Problem::outOfRange(QStringLiteral("pinch"));
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tavelin

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import TavelinUI
+
+// One line under the panel's controls saying that a newer version of the program can be
+// had (found, or already downloaded and verified). It leads to the settings, whose update
+// section downloads and installs it. The user can turn such notices off there; then, and
+// in every other update state, it takes no room. The version comes from the update feed
+// and is shown as it is.
+AbstractButton {
+    id: notice
+    /// The update flow's state as the client model publishes it: {kind, version, message}.
+    required property var updateState
+    signal openSettings()
+
+    readonly property var style: ThemedRoot.style
+    readonly property bool offered: updateState !== undefined && updateState !== null
+                                    && (updateState.kind === "available"
+                                        || updateState.kind === "ready")
+
+    StoredSetting {
+        id: notify
+        key: "notifyAboutUpdates"
+        fallback: true
+    }
+
+    visible: offered && notify.value === true
+    text: qsTr("Version %1 is available").arg(offered ? updateState.version : "")
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    opacity: pressed ? 0.6 : 1
+
+    contentItem: Row {
+        spacing: 4
+        Symbol {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "arrow.down.circle"
+            size: TextStyles.caption
+            color: notice.style.secondaryLabel
+        }
+        PlainText {
+            objectName: "noticeText"
+            text: notice.text
+            font.pixelSize: TextStyles.caption
+            color: notice.style.secondaryLabel
+        }
+    }
+
+    FocusRing {
+        target: notice
+        controlRadius: 4
+    }
+    Keys.onReturnPressed: (event) => { notice.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { notice.clicked(); event.accepted = true }
+
+    onClicked: notice.openSettings()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+}
