@@ -1,9 +1,11 @@
 // Whole flows read back from the diagnostic log: the lines a support reader gets, in the
 // order one event writes them.
 
+#include "Client/SettingsBackup.h"
 #include "Link/CommandID.h"
 #include "support/ClientHarness.h"
 #include "support/FakePlaybackBackend.h"
+#include "support/TaskRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +338,26 @@ TEST_F(DiagnosticLinesTest, AnEqualizerPreviewWritesNothingButAFailedRestoreDoes
     h.clock.advance(5s);
     EXPECT_EQ(text(h.logLines(QStringLiteral("change"))),
               text(QStringList{"not confirmed: The earbuds did not answer."}));
+}
+
+TEST_F(DiagnosticLinesTest, ARestoreCountsItsWritesAlsoWhenThereAreNone) {
+    FreeBudsClient& c = connectQuietly();
+    SettingsBackup backup = SettingsBackup::capturing(c);
+    const auto restore = [&] {
+        const auto result = launch(c.restoreSettings(backup));
+        h.clock.advance(5s);
+        ASSERT_TRUE(*result);
+        EXPECT_EQ(**result, std::nullopt);
+    };
+
+    restore(); // the file holds what the earbuds hold
+    backup.ancMode = static_cast<std::int64_t>(ANCMode::cancellation);
+    restore();
+    EXPECT_EQ(c.anc().mode, ANCMode::cancellation);
+    // Each restore first reads the earbuds afresh, host list included.
+    const char* hosts = "[stream] device list: this computer state 09 -> true";
+    EXPECT_EQ(text(h.logLines()), text({hosts, "[restore] restoring 0 settings from a file", hosts,
+                                        "[restore] restoring 1 settings from a file"}));
 }
 
 TEST_F(DiagnosticLinesTest, TheDecisionLooksAtTheAudioOnlyWhileTheLogIsOn) {
