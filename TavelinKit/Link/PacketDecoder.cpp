@@ -95,7 +95,7 @@ std::size_t PacketDecoder::cut(const std::uint8_t* data, std::size_t size, TimeP
         packet.parameters.reserve(items);
         for (std::size_t i = 0; i < items; ++i) {
             const std::uint8_t* item = frame + itemStarts[i];
-            packet.parameters.emplace_back(item[0], ByteView(item + 2, item[1]));
+            packet.parameters.push_back(Parameter{item[0], ByteView(item + 2, item[1])});
         }
         start += frameSize;
     }
