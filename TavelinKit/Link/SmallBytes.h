@@ -54,7 +54,8 @@ public:
 private:
     bool onHeap() const { return size_ > inlineCapacity; }
     bool equals(const std::uint8_t* bytes, std::size_t size) const;
-    // Inline below: the decoder makes, moves and drops one of these per item.
+
+    // The rest is inline: the decoder makes, moves and drops one of these per item.
 
     /// Fills an empty object with a copy of these bytes.
     void assign(const std::uint8_t* bytes, std::size_t size) {
@@ -111,5 +112,7 @@ private:
     std::size_t size_ = 0;
     Storage storage_;
 };
+
+static_assert(sizeof(SmallBytes) == 32);
 
 } // namespace tavelin
