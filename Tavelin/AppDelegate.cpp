@@ -4,6 +4,7 @@
 #include "Client/FreeBudsClient.h"
 #include "NoiseControlIntents.h"
 #include "Platform/BlueZEnvironment.h"
+#include "Shell/ClientModel.h"
 #include "Shell/MenuBarController.h"
 #include "Shell/ShellLog.h"
 #include "Shell/UrlRouter.h"
@@ -82,9 +83,10 @@ bool AppDelegate::confirmAudioHere() {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Tavelin"));
     box.setTextFormat(Qt::PlainText);
-    box.setText(tr("Bring the audio to this Mac?"));
-    box.setInformativeText(tr("A link or another app asked to connect the earbuds to this Mac. "
-                              "Whatever they are playing from another device will stop."));
+    box.setText(tr("Bring the audio to this computer?"));
+    box.setInformativeText(tr("A link or another app asked to connect the earbuds to this "
+                              "computer. Whatever they are playing from another device will "
+                              "stop."));
     QPushButton* bring = box.addButton(tr("Bring audio"), QMessageBox::AcceptRole);
     box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(bring);
@@ -97,9 +99,13 @@ bool AppDelegate::confirmAudioHere() {
     return box.clickedButton() == bring;
 }
 
-void AppDelegate::offerSharedProfile(const QUrl& /*url*/) {
-    // The shared-profile prompt is not there yet; share links are taken and left alone.
-    qCInfo(lcShell, "no shared-profile prompt yet");
+void AppDelegate::offerSharedProfile(const QUrl& url) {
+    // The views ask the user; the profile waits for the answer on the client model.
+    if (controller_ && controller_->clientModel().offerSharedProfile(url)) {
+        qCInfo(lcShell, "shared profile waits for the user's answer");
+    } else {
+        qCInfo(lcShell, "not an equalizer share link; ignored");
+    }
 }
 
 } // namespace tavelin

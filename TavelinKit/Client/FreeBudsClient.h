@@ -109,6 +109,19 @@ public:
     static constexpr Clock::Duration writeSettle{250};
     static constexpr Clock::Duration deviceRefreshDelay{700};
     static constexpr Clock::Duration shutdownDrain{400};
+    /// The least time between two equalizer preview packets.
+    static constexpr Clock::Duration previewInterval{120};
+    /// Between the steps of a host's connect or disconnect, and from the last step to the
+    /// read of the host list.
+    static constexpr Clock::Duration deviceStepSpacing{60};
+    static constexpr Clock::Duration deviceStepsSettle{1200};
+    /// From the priority packets to the read of the host list.
+    static constexpr Clock::Duration prioritySettle{500};
+    /// Bringing the audio here: the poll step and the limit of each of its two waits.
+    static constexpr Clock::Duration bringPollInterval{250};
+    static constexpr Clock::Duration bringTimeout{25000};
+    /// The adaptive preset, which the earbuds fall back to when the active profile goes.
+    static constexpr int fallbackEqualizerID = 17;
 
     FreeBudsClient(BluetoothEnvironment bluetooth, Services services, QObject* parent = nullptr);
     ~FreeBudsClient() override;
@@ -280,9 +293,42 @@ public:
     /// Ends the running plan without its end action.
     Q_INVOKABLE void cancelTimedPlan();
 
+    // ---- Equalizer profiles ----
+    /// Makes a preset or a custom profile active by its id; ids that do not fit one byte
+    /// are ignored.
+    Q_INVOKABLE void selectEqualizer(int id);
+    /// The id a new profile would get; nothing when the earbuds hold five already.
+    std::optional<int> nextCustomEqualizerID() const;
+    /// Plays the profile on the earbuds at once without storing it. Packets are at least
+    /// 0.12 s apart; of the previews that come sooner only the newest is sent.
+    void previewCustomEqualizer(const CustomEqualizer& profile);
+    /// Stores the profile (new or changed) and makes it active; ends a preview.
+    void saveCustomEqualizer(const CustomEqualizer& profile);
+    void deleteCustomEqualizer(const CustomEqualizer& profile);
+    /// Ends a preview without saving and brings back the equalizer that was active before
+    /// it. Without a channel the earlier equalizer is kept for the next read round.
+    Q_INVOKABLE void restoreEqualizerAfterPreview();
+    /// Saves a shared profile under a new id; false when the earbuds are not connected or
+    /// already hold five profiles.
+    bool importSharedProfile(const QString& name, const std::vector<int>& gains);
+
+    // ---- Hosts of the earbuds ----
+    // QObject's own connect and disconnect stay usable beside the host operations.
+    using QObject::connect;
+    using QObject::disconnect;
+    /// Asks the earbuds to connect or disconnect a host; the list read afterwards shows
+    /// the outcome.
+    void connect(const ConnectedDevice& device);
+    void disconnect(const ConnectedDevice& device);
+    void setAudioPriority(const ConnectedDevice& device, bool enabled);
+    void setVoicePriority(const ConnectedDevice& device, bool enabled);
+    Q_INVOKABLE void setMultiConnect(bool on);
+
     // ---- Actions from URLs, desktop actions and the hot key ----
     void perform(TavelinAction action);
-    Q_INVOKABLE void bringAudioToThisMac();
+    /// Connects the earbuds to this computer if needed, waits until they list it as
+    /// connected and gives it audio priority. Ignored while a run is in progress.
+    Q_INVOKABLE void bringAudioToThisComputer();
 
 signals:
     void changed();
@@ -394,8 +440,17 @@ private:
     std::function<std::optional<bool>()> earbudsStreaming() const;
     /// The `music` of a fresh look at the audio.
     QStringList playingBundles() const;
-    void restoreEqualizerAfterPreview();
     QCoro::Task<> pauseMacSoundForSleep();
+
+    // Equalizer profiles
+    void sendPreview(const CustomEqualizer& profile);
+    QCoro::Task<> sendPreviewLater(std::uint64_t generation, Clock::Duration delay);
+
+    // Hosts and bringing the audio here
+    QCoro::Task<> runDeviceSteps(std::vector<std::uint8_t> steps, ConnectedDevice device);
+    QCoro::Task<> sendPriorityPackets(std::vector<HuaweiPacket> packets);
+    QCoro::Task<> runBringAudioTask();
+    QCoro::Task<bool> runBringAudio();
 
     // Setters
     static const SettingRow& settingRow(EarbudSetting setting);
@@ -493,6 +548,11 @@ private:
     std::unique_ptr<FitTestTone> fitTone_;
     bool stopFindingOnReconnect_ = false;
     std::optional<int> equalizerBeforePreview_;
+    /// When the last preview packet was handed on; absent: the distant past.
+    std::optional<Clock::MonotonicTime> lastEqualizerPreview_;
+    /// The newest preview that waits for the throttle.
+    std::optional<CustomEqualizer> pendingPreview_;
+    TaskSlot previewTask_;
     std::optional<bool> macIsStreaming_;
     bool wearSeen_ = false;
     std::optional<Clock::WallTime> lastUsageTick_;

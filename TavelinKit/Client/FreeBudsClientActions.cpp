@@ -4,7 +4,7 @@ namespace tavelin {
 
 void FreeBudsClient::perform(TavelinAction action) {
     if (action == TavelinAction::audioHere) {
-        bringAudioToThisMac();
+        bringAudioToThisComputer();
         return;
     }
     if (status_ != Status::connected) {

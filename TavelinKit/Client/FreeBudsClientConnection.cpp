@@ -353,7 +353,10 @@ void FreeBudsClient::tearDown() {
     openStartedAt_.reset();
     decoder_.reset();
     wearKnownSinceOpen_ = false;
-    // An interrupted equalizer preview is put back by the next read round.
+    // An interrupted equalizer preview is put back by the next read round; what waits to
+    // be previewed is dropped.
+    previewTask_.cancel();
+    pendingPreview_.reset();
     failAllPending();
     if (findingSide_) {
         stopFindingOnReconnect_ = true;

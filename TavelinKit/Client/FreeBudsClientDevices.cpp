@@ -76,6 +76,99 @@ QCoro::Task<> FreeBudsClient::runRefreshDevices() {
     co_await request(std::move(read), requestTimeout);
 }
 
+namespace {
+
+HuaweiPacket deviceStep(std::uint8_t step, const ConnectedDevice& device) {
+    return HuaweiPacket::write(CommandID::deviceStep, {{step, device.address()}});
+}
+
+/// Voice priority for this host, or for none (six zero bytes).
+HuaweiPacket voicePriority(const ConnectedDevice* device) {
+    return HuaweiPacket::write(CommandID::setPriority,
+                               {{1, device != nullptr ? device->address() : Bytes(6, 0)}});
+}
+
+constexpr std::uint8_t giveAudioPriority = 8;
+constexpr std::uint8_t takeAudioPriority = 9;
+
+} // namespace
+
+void FreeBudsClient::connect(const ConnectedDevice& device) {
+    runDeviceSteps({4, 6, 1}, device);
+}
+
+void FreeBudsClient::disconnect(const ConnectedDevice& device) {
+    runDeviceSteps({5, 7, 2}, device);
+}
+
+QCoro::Task<> FreeBudsClient::runDeviceSteps(std::vector<std::uint8_t> steps,
+                                             ConnectedDevice device) {
+    const auto g = guard();
+    // The list is not changed ahead: the read at the end shows what the earbuds did.
+    for (const std::uint8_t step : steps) {
+        (void)sendDirect(deviceStep(step, device));
+        co_await clock_.sleep(deviceStepSpacing);
+        if (gone(g)) {
+            co_return;
+        }
+    }
+    co_await clock_.sleep(deviceStepsSettle);
+    if (gone(g)) {
+        co_return;
+    }
+    refreshDevices();
+}
+
+void FreeBudsClient::setAudioPriority(const ConnectedDevice& device, bool enabled) {
+    std::vector<ConnectedDevice> list = devices_;
+    for (ConnectedDevice& entry : list) {
+        if (enabled) {
+            entry.audioPriority = entry.id == device.id;
+            entry.voicePriority = false;
+        } else {
+            entry.audioPriority = false;
+        }
+    }
+    publish(devices_, std::move(list));
+    sendPriorityPackets({deviceStep(enabled ? giveAudioPriority : takeAudioPriority, device),
+                         voicePriority(nullptr)});
+}
+
+void FreeBudsClient::setVoicePriority(const ConnectedDevice& device, bool enabled) {
+    std::vector<ConnectedDevice> list = devices_;
+    for (ConnectedDevice& entry : list) {
+        entry.voicePriority = enabled && entry.id == device.id;
+    }
+    publish(devices_, std::move(list));
+    sendPriorityPackets({voicePriority(enabled ? &device : nullptr)});
+}
+
+QCoro::Task<> FreeBudsClient::sendPriorityPackets(std::vector<HuaweiPacket> packets) {
+    const auto g = guard();
+    for (const HuaweiPacket& packet : packets) {
+        (void)sendDirect(packet); // not confirmed: the list read afterwards tells
+    }
+    co_await clock_.sleep(prioritySettle);
+    if (gone(g)) {
+        co_return;
+    }
+    refreshDevices();
+}
+
+void FreeBudsClient::setMultiConnect(bool on) {
+    const std::optional<bool> old = multiConnect_;
+    publish(multiConnect_, std::optional(on));
+    const auto g = guard();
+    HuaweiPacket write =
+        HuaweiPacket::write(CommandID::setMultiConnect, {{1, {static_cast<std::uint8_t>(on)}}});
+    change(std::move(write), true, HuaweiPacket::read(CommandID::multiConnect, {1}),
+           [this, g, old] {
+               if (!gone(g)) {
+                   publish(multiConnect_, old);
+               }
+           });
+}
+
 QCoro::Task<> FreeBudsClient::deviceRefreshAfterDelay(std::uint64_t generation) {
     const auto g = guard();
     co_await clock_.sleep(deviceRefreshDelay);

@@ -149,8 +149,4 @@ void FreeBudsClient::countUsage() {
     }
 }
 
-// Equalizer previews and bringing the audio here come with the features.
-void FreeBudsClient::restoreEqualizerAfterPreview() {}
-void FreeBudsClient::bringAudioToThisMac() {}
-
 } // namespace tavelin

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -53,6 +54,7 @@ struct StartState {
     FitTestState fitTest() const { return FitTestState::idle(); }
     std::optional<Side> findingSide() const { return std::nullopt; }
     std::optional<ActiveTimedPlan> timedPlan() const { return std::nullopt; }
+    std::optional<int> nextCustomEqualizerID() const { return std::nullopt; }
 };
 
 QVariant dateVariant(const std::optional<Clock::WallTime>& time) {
@@ -141,6 +143,22 @@ QVariant presetList(const std::optional<std::vector<int>>& presets) {
     return list;
 }
 
+QVariant presetIDs(const std::vector<EqualizerPreset>& presets) {
+    QVariantList list;
+    for (const EqualizerPreset preset : presets) {
+        list << code(preset);
+    }
+    return list;
+}
+
+QVariant gainList(const std::vector<int>& gains) {
+    QVariantList list;
+    for (const int gain : gains) {
+        list << gain;
+    }
+    return list;
+}
+
 } // namespace
 
 template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field field) {
@@ -211,6 +229,10 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
         return nameVariant(s.findingSide());
     case Field::timedPlan:
         return planVariant(s.timedPlan());
+    case Field::visiblePresets:
+        return presetIDs(tavelin::visiblePresets(s.offeredPresets(), s.equalizer()));
+    case Field::nextCustomEqualizerID:
+        return optionalVariant(s.nextCustomEqualizerID());
     case Field::count:
         break;
     }
@@ -311,6 +333,8 @@ void ClientModel::reload() {
         &ClientModel::fitTestChanged,
         &ClientModel::findingSideChanged,
         &ClientModel::timedPlanChanged,
+        &ClientModel::visiblePresetsChanged,
+        &ClientModel::nextCustomEqualizerIDChanged,
     };
     std::array<bool, fieldCount> changed{};
     for (std::size_t i = 0; i < fieldCount; ++i) {
@@ -589,6 +613,154 @@ QUrl ClientModel::bluetoothSettingsURL(const QString& problem) const {
 void ClientModel::repairPlaybackAccess() {
     if (repairPlaybackAccessAction) {
         repairPlaybackAccessAction();
+    }
+}
+
+} // namespace tavelin
+
+namespace tavelin {
+
+// ---- Equalizer profiles ----
+
+std::optional<CustomEqualizer> ClientModel::profile(int id, const QString& name,
+                                                    const QList<int>& gains) {
+    if (gains.size() != static_cast<qsizetype>(CustomEqualizer::bandCount)) {
+        return std::nullopt;
+    }
+    CustomEqualizer p;
+    p.id = id;
+    p.name = name;
+    for (const int gain : gains) {
+        p.gains.push_back(std::clamp(gain, CustomEqualizer::gainRange.lowerBound,
+                                     CustomEqualizer::gainRange.upperBound));
+    }
+    return p;
+}
+
+void ClientModel::selectEqualizer(int id) {
+    if (client_) {
+        client_->selectEqualizer(id);
+    }
+}
+
+void ClientModel::previewCustomEqualizer(int id, const QString& name, const QList<int>& gains) {
+    if (const auto p = profile(id, name, gains); client_ && p) {
+        client_->previewCustomEqualizer(*p);
+    }
+}
+
+void ClientModel::saveCustomEqualizer(int id, const QString& name, const QList<int>& gains) {
+    if (const auto p = profile(id, name, gains); client_ && p) {
+        client_->saveCustomEqualizer(*p);
+    }
+}
+
+void ClientModel::deleteCustomEqualizer(int id) {
+    if (!client_) {
+        return;
+    }
+    // The delete carries the whole stored definition.
+    for (const CustomEqualizer& stored : client_->customEqualizers()) {
+        if (stored.id == id) {
+            client_->deleteCustomEqualizer(stored);
+            return;
+        }
+    }
+}
+
+void ClientModel::restoreEqualizerAfterPreview() {
+    if (client_) {
+        client_->restoreEqualizerAfterPreview();
+    }
+}
+
+QString ClientModel::shareLink(const QString& name, const QList<int>& gains) const {
+    const auto url = EqualizerShare::encode(name, std::vector<int>(gains.begin(), gains.end()));
+    return url ? url->toString(QUrl::FullyEncoded) : QString();
+}
+
+QVariant ClientModel::pendingSharedProfile() const {
+    if (!pendingShared_) {
+        return {};
+    }
+    return QVariantMap{{QStringLiteral("name"), pendingShared_->name},
+                       {QStringLiteral("gains"), gainList(pendingShared_->gains)}};
+}
+
+bool ClientModel::offerSharedProfile(const QUrl& url) {
+    std::optional<EqualizerShare::SharedProfile> shared = EqualizerShare::decode(url);
+    if (!shared) {
+        return false;
+    }
+    // One question at a time: the link opened last is the one the user means.
+    pendingShared_ = std::move(shared);
+    emit pendingSharedProfileChanged();
+    return true;
+}
+
+bool ClientModel::acceptSharedProfile() {
+    if (!pendingShared_) {
+        return false;
+    }
+    const EqualizerShare::SharedProfile shared = *std::exchange(pendingShared_, std::nullopt);
+    emit pendingSharedProfileChanged();
+    return client_ && client_->importSharedProfile(shared.name, shared.gains);
+}
+
+void ClientModel::dismissSharedProfile() {
+    if (pendingShared_) {
+        pendingShared_.reset();
+        emit pendingSharedProfileChanged();
+    }
+}
+
+// ---- Hosts ----
+
+std::optional<ConnectedDevice> ClientModel::host(const QString& id) const {
+    if (!client_) {
+        return std::nullopt;
+    }
+    for (const ConnectedDevice& device : client_->devices()) {
+        if (device.id == id) {
+            return device;
+        }
+    }
+    return std::nullopt;
+}
+
+void ClientModel::connectHost(const QString& id) {
+    if (const auto device = host(id)) {
+        client_->connect(*device);
+    }
+}
+
+void ClientModel::disconnectHost(const QString& id) {
+    if (const auto device = host(id)) {
+        client_->disconnect(*device);
+    }
+}
+
+void ClientModel::setAudioPriority(const QString& id, bool enabled) {
+    if (const auto device = host(id)) {
+        client_->setAudioPriority(*device, enabled);
+    }
+}
+
+void ClientModel::setVoicePriority(const QString& id, bool enabled) {
+    if (const auto device = host(id)) {
+        client_->setVoicePriority(*device, enabled);
+    }
+}
+
+void ClientModel::setMultiConnect(bool on) {
+    if (client_) {
+        client_->setMultiConnect(on);
+    }
+}
+
+void ClientModel::bringAudioToThisComputer() {
+    if (client_) {
+        client_->bringAudioToThisComputer();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Automation/MacPlayback.h"
+#include "Client/EqualizerShare.h"
 #include "Client/FreeBudsClient.h"
 
 #include <QObject>
@@ -69,6 +70,11 @@ class ClientModel : public QObject {
     Q_PROPERTY(QVariant fitTest READ fitTest NOTIFY fitTestChanged)
     Q_PROPERTY(QVariant findingSide READ findingSide NOTIFY findingSideChanged)
     Q_PROPERTY(QVariant timedPlan READ timedPlan NOTIFY timedPlanChanged)
+    Q_PROPERTY(QVariant visiblePresets READ visiblePresets NOTIFY visiblePresetsChanged)
+    Q_PROPERTY(QVariant nextCustomEqualizerID READ nextCustomEqualizerID NOTIFY
+                   nextCustomEqualizerIDChanged)
+    Q_PROPERTY(
+        QVariant pendingSharedProfile READ pendingSharedProfile NOTIFY pendingSharedProfileChanged)
 
 public:
     /// Over no client (null): every value at its start (status "noDevice", nothing read) and
@@ -119,6 +125,14 @@ public:
     QVariant findingSide() const { return get(Field::findingSide); }
     /// {plan: "focus" or "sleep", endsAt: date}; undefined while no plan runs.
     QVariant timedPlan() const { return get(Field::timedPlan); }
+    /// The preset ids to offer, in listing order: those the earbuds offer, classic, and the
+    /// active one.
+    QVariant visiblePresets() const { return get(Field::visiblePresets); }
+    /// The id a new profile gets; undefined when the earbuds hold five.
+    QVariant nextCustomEqualizerID() const { return get(Field::nextCustomEqualizerID); }
+    /// {name, gains} of the share link opened last that waits for the user's answer;
+    /// undefined when none waits.
+    QVariant pendingSharedProfile() const;
 
     /// The code of one pinch slot (a `PinchKind` code, in a call or not); undefined when the
     /// earbuds have not reported it.
@@ -182,6 +196,42 @@ public:
     Q_INVOKABLE void startTimedPlan(const QString& plan);
     Q_INVOKABLE void cancelTimedPlan();
 
+    // ---- Equalizer profiles ----
+    // A profile from the views is an id, a name and ten gains; other gain counts are
+    // ignored and gains are held within the profile range.
+
+    /// A preset or a custom profile by its id.
+    Q_INVOKABLE void selectEqualizer(int id);
+    Q_INVOKABLE void previewCustomEqualizer(int id, const QString& name, const QList<int>& gains);
+    Q_INVOKABLE void saveCustomEqualizer(int id, const QString& name, const QList<int>& gains);
+    /// The stored profile with this id.
+    Q_INVOKABLE void deleteCustomEqualizer(int id);
+    /// The editor closed without saving.
+    Q_INVOKABLE void restoreEqualizerAfterPreview();
+    /// The share link of a profile; empty when none can be made.
+    Q_INVOKABLE QString shareLink(const QString& name, const QList<int>& gains) const;
+
+    /// A link opened from outside: when it is a share link, its profile waits in
+    /// `pendingSharedProfile` for the user's answer, replacing one that waited; true then.
+    /// Anything else is ignored.
+    bool offerSharedProfile(const QUrl& url);
+    /// The user agreed: the waiting profile is saved as a new one. False when nothing
+    /// waited or the earbuds cannot take it (not connected, or five profiles already).
+    Q_INVOKABLE bool acceptSharedProfile();
+    /// The user declined; the waiting profile is dropped.
+    Q_INVOKABLE void dismissSharedProfile();
+
+    // ---- Hosts ----
+    // A host is named by its id as `devices` lists it; an id the list does not hold is
+    // ignored.
+
+    Q_INVOKABLE void connectHost(const QString& id);
+    Q_INVOKABLE void disconnectHost(const QString& id);
+    Q_INVOKABLE void setAudioPriority(const QString& id, bool enabled);
+    Q_INVOKABLE void setVoicePriority(const QString& id, bool enabled);
+    Q_INVOKABLE void setMultiConnect(bool on);
+    Q_INVOKABLE void bringAudioToThisComputer();
+
     /// The settings page where a Bluetooth problem (as `bluetoothProblem` names it) is
     /// fixed; empty for any other text.
     Q_INVOKABLE QUrl bluetoothSettingsURL(const QString& problem) const;
@@ -226,6 +276,9 @@ signals:
     void fitTestChanged();
     void findingSideChanged();
     void timedPlanChanged();
+    void visiblePresetsChanged();
+    void nextCustomEqualizerIDChanged();
+    void pendingSharedProfileChanged();
 
 private:
     enum class Field : std::size_t {
@@ -262,6 +315,8 @@ private:
         fitTest,
         findingSide,
         timedPlan,
+        visiblePresets,
+        nextCustomEqualizerID,
         count,
     };
     static constexpr std::size_t fieldCount = static_cast<std::size_t>(Field::count);
@@ -272,11 +327,18 @@ private:
     template <typename Source> static QVariant readFrom(const Source& source, Field field);
     /// Re-reads every field and signals those that changed.
     void reload();
+    /// The listed host with this id.
+    std::optional<ConnectedDevice> host(const QString& id) const;
+    /// A profile from the views, or nothing when its gains are not ten.
+    static std::optional<CustomEqualizer> profile(int id, const QString& name,
+                                                  const QList<int>& gains);
 
     QPointer<FreeBudsClient> client_;
     QMetaObject::Connection changedConnection_;
     QMetaObject::Connection destroyedConnection_;
     std::array<QVariant, fieldCount> values_;
+    /// The profile of the share link that waits for the user's answer.
+    std::optional<EqualizerShare::SharedProfile> pendingShared_;
 };
 
 } // namespace tavelin

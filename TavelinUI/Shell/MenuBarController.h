@@ -108,6 +108,8 @@ public:
     /// None until the settings window is first shown.
     QQuickWindow* settingsWindow() const { return settings_.get(); }
     QQmlEngine& engine() const { return *engine_; }
+    /// The client as the views see it.
+    ClientModel& clientModel() const { return *clientModel_; }
 
 signals:
     /// The user asked to quit the program (from the panel or the settings window).

@@ -86,6 +86,7 @@ timeout 20 "$program" "TAVELIN://ANC/ON" "tavelin://eq?n=Bass&g=1,2,3,4,5,6,7,8,
 wait_for_line "$work/first.log" "hand-over received: show 0, 2 URLs"
 wait_for_line "$work/first.log" "URL action ancOn"
 wait_for_line "$work/first.log" "URL without action, offered to the profile prompt"
+wait_for_line "$work/first.log" "shared profile waits for the user's answer"
 
 # Nothing can be done without earbuds: each action answers with an error.
 for method in NoiseControlOff NoiseCancellation Transparency; do

@@ -52,6 +52,10 @@ struct EarbudState {
     WearState wear;
     /// The hosts the earbuds know, in their order; `isThisMac` plays no part here.
     std::vector<ConnectedDevice> devices = defaultDevices();
+    /// The id of the host the control channel comes from (the computer under test), when it
+    /// is one of `devices`: a channel can only open over its Bluetooth link, so an open
+    /// channel lists it as connected.
+    std::optional<QString> channelHost;
 
     /// The earbud that plays the find sound, if any.
     std::optional<Side> sounding;

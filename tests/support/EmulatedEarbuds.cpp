@@ -193,6 +193,11 @@ void EmulatedEarbuds::finishOpen(const std::shared_ptr<Transport>& transport,
     transport->phase = Transport::Phase::open;
     transport->decoder.reset();
     live_ = transport;
+    for (ConnectedDevice& host : state_.devices) {
+        if (host.id == state_.channelHost) {
+            host.isConnected = true;
+        }
+    }
     ++connection_;
     if (completion) {
         completion(std::nullopt);

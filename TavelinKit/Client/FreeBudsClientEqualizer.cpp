@@ -1,0 +1,178 @@
+#include "Client/FreeBudsClient.h"
+
+#include "Link/CommandID.h"
+#include "Link/Requests.h"
+#include "Link/WireEnum.h"
+
+#include <algorithm>
+
+namespace tavelin {
+
+namespace {
+
+HuaweiPacket activeEqualizerRead() {
+    return HuaweiPacket::read(CommandID::equalizer, {2});
+}
+
+} // namespace
+
+void FreeBudsClient::selectEqualizer(int id) {
+    if (id < 0 || id > 255) {
+        return; // no such id can go on the wire
+    }
+    if (const auto preset = fromCode<EqualizerPreset>(id)) {
+        setEqualizer(*preset);
+        return;
+    }
+    const std::optional<int> old = equalizer_;
+    publish(equalizer_, std::optional(id));
+    const auto g = guard();
+    HuaweiPacket select =
+        HuaweiPacket::write(CommandID::setEqualizer, {{1, {static_cast<std::uint8_t>(id)}}});
+    change(std::move(select), false, activeEqualizerRead(), [this, g, old] {
+        if (!gone(g)) {
+            publish(equalizer_, old);
+        }
+    });
+}
+
+std::optional<int> FreeBudsClient::nextCustomEqualizerID() const {
+    if (customEqualizers_.size() >= static_cast<std::size_t>(CustomEqualizer::maxProfiles)) {
+        return std::nullopt;
+    }
+    std::vector<int> used;
+    used.reserve(customEqualizers_.size());
+    for (const CustomEqualizer& profile : customEqualizers_) {
+        used.push_back(profile.id);
+    }
+    return CustomEqualizer::lowestFreeID(used);
+}
+
+void FreeBudsClient::previewCustomEqualizer(const CustomEqualizer& profile) {
+    if (!equalizerBeforePreview_) {
+        equalizerBeforePreview_ = equalizer_;
+    }
+    // Whole milliseconds, as the clock counts them; the distant past allows a packet now.
+    const auto sinceLast = lastEqualizerPreview_ ? now() - *lastEqualizerPreview_
+                                                 : std::chrono::steady_clock::duration::max();
+    if (sinceLast >= previewInterval) {
+        pendingPreview_.reset();
+        sendPreview(profile);
+        return;
+    }
+    pendingPreview_ = profile;
+    if (previewTask_.running()) {
+        return; // that task sends the newest pending profile
+    }
+    const auto wait = std::chrono::duration_cast<Clock::Duration>(previewInterval - sinceLast);
+    sendPreviewLater(previewTask_.start(), wait + Clock::Duration(5));
+}
+
+QCoro::Task<> FreeBudsClient::sendPreviewLater(std::uint64_t generation, Clock::Duration delay) {
+    const auto g = guard();
+    co_await clock_.sleep(delay);
+    if (gone(g) || !previewTask_.isCurrent(generation)) {
+        co_return;
+    }
+    previewTask_.finished(generation);
+    if (auto profile = std::exchange(pendingPreview_, std::nullopt)) {
+        sendPreview(*profile);
+    }
+}
+
+void FreeBudsClient::sendPreview(const CustomEqualizer& profile) {
+    lastEqualizerPreview_ = now();
+    if (const auto packet = Requests::customEqualizer(profile, CustomEqualizerAction::preview)) {
+        (void)sendDirect(*packet); // no answer comes; without a channel nothing is sent
+    }
+}
+
+void FreeBudsClient::saveCustomEqualizer(const CustomEqualizer& profile) {
+    std::optional<HuaweiPacket> write =
+        Requests::customEqualizer(profile, CustomEqualizerAction::save);
+    if (!write) {
+        return;
+    }
+    // The saved profile replaces whatever was active before the preview.
+    previewTask_.cancel();
+    pendingPreview_.reset();
+    equalizerBeforePreview_.reset();
+
+    const std::optional<int> old = equalizer_;
+    publish(equalizer_, std::optional(profile.id));
+    const auto g = guard();
+    const auto confirm = [this, g, profile] {
+        if (gone(g)) {
+            return;
+        }
+        std::vector<CustomEqualizer> list = customEqualizers_;
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const CustomEqualizer& p) { return p.id == profile.id; });
+        if (it == list.end()) {
+            list.push_back(profile);
+        } else if (!(*it == profile)) {
+            *it = profile;
+        }
+        publish(customEqualizers_, std::move(list));
+    };
+    const auto revert = [this, g, old] {
+        if (!gone(g)) {
+            publish(equalizer_, old);
+        }
+    };
+    change(std::move(*write), false, activeEqualizerRead(), revert, confirm);
+}
+
+void FreeBudsClient::deleteCustomEqualizer(const CustomEqualizer& profile) {
+    std::optional<HuaweiPacket> write =
+        Requests::customEqualizer(profile, CustomEqualizerAction::delete_);
+    if (!write) {
+        return;
+    }
+    const std::vector<CustomEqualizer> oldList = customEqualizers_;
+    const std::optional<int> oldEqualizer = equalizer_;
+
+    std::vector<CustomEqualizer> list = customEqualizers_;
+    std::erase_if(list, [&](const CustomEqualizer& p) { return p.id == profile.id; });
+    publish(customEqualizers_, std::move(list));
+    if (equalizer_ == profile.id) {
+        // Nothing is sent for the fallback: the read-back tells what the earbuds chose.
+        publish(equalizer_, std::optional(fallbackEqualizerID));
+    }
+    const auto g = guard();
+    change(std::move(*write), false, activeEqualizerRead(), [this, g, oldList, oldEqualizer] {
+        if (gone(g)) {
+            return;
+        }
+        publish(customEqualizers_, oldList);
+        publish(equalizer_, oldEqualizer);
+    });
+}
+
+void FreeBudsClient::restoreEqualizerAfterPreview() {
+    previewTask_.cancel();
+    pendingPreview_.reset();
+    if (!equalizerBeforePreview_ || !transport_) {
+        return;
+    }
+    const int id = *std::exchange(equalizerBeforePreview_, std::nullopt);
+    selectEqualizer(id);
+}
+
+bool FreeBudsClient::importSharedProfile(const QString& name, const std::vector<int>& gains) {
+    if (status_ != Status::connected) {
+        return false;
+    }
+    const std::optional<int> id = nextCustomEqualizerID();
+    if (!id) {
+        return false;
+    }
+    CustomEqualizer profile;
+    profile.id = *id;
+    profile.name = CustomEqualizer::truncatedName(name, CustomEqualizer::maxNameBytes);
+    profile.gains = gains;
+    saveCustomEqualizer(profile);
+    return true;
+}
+
+} // namespace tavelin
