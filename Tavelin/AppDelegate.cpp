@@ -2,9 +2,9 @@
 
 #include "Automation/MacPlayback.h"
 #include "Client/FreeBudsClient.h"
+#include "Model/ClientModel.h"
 #include "NoiseControlIntents.h"
 #include "Platform/BlueZEnvironment.h"
-#include "Shell/ClientModel.h"
 #include "Shell/MenuBarController.h"
 #include "Shell/ShellLog.h"
 #include "Shell/UrlRouter.h"
