@@ -139,27 +139,34 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Repeater {
                     model: editor.gains.length
-                    delegate: ColumnLayout {
+                    // Equal columns sharing the width, each with its slider and label
+                    // centred.
+                    delegate: Item {
+                        id: band
                         required property int index
-                        spacing: 6
-                        // Equal columns sharing the width.
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
-                        VerticalGainSlider {
-                            objectName: "band" + index
-                            value: editor.gains[index]
-                            bandName: EqualizerEditing.spokenBandName(index)
-                            step: 10
-                            Layout.preferredHeight: 190
-                            Layout.alignment: Qt.AlignHCenter
-                            onEdited: (gain) => editor.setGain(index, gain)
-                        }
-                        PlainText {
-                            text: EqualizerEditing.bandLabels[index]
-                            font.pixelSize: TextStyles.caption2
-                            color: ThemedRoot.style.secondaryLabel
-                            Layout.alignment: Qt.AlignHCenter
+                        implicitHeight: column.implicitHeight
+                        Column {
+                            id: column
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            spacing: 6
+                            VerticalGainSlider {
+                                objectName: "band" + band.index
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                height: 190
+                                value: editor.gains[band.index]
+                                bandName: EqualizerEditing.spokenBandName(band.index)
+                                step: 10
+                                onEdited: (gain) => editor.setGain(band.index, gain)
+                            }
+                            PlainText {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: EqualizerEditing.bandLabels[band.index]
+                                font.pixelSize: TextStyles.caption2
+                                color: ThemedRoot.style.secondaryLabel
+                            }
                         }
                     }
                 }

@@ -74,31 +74,14 @@ SettingsForm {
         }
     }
 
-    Dialog {
+    ConfirmDialog {
         objectName: "multiOffConfirm"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: 380
+        buttonNames: "multiOff"
         title: qsTr("Turn off multi-connection?")
+        message: qsTr("Turning this off disconnects every device but one, which may be this computer.")
+        confirmText: qsTr("Turn off")
         visible: page.confirmingMultiOff
         onClosed: page.confirmingMultiOff = false
-        contentItem: PlainText {
-            text: qsTr("Turning this off disconnects every device but one, which may be this computer.")
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            QuietButton {
-                objectName: "multiOffCancel"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            AccentButton {
-                objectName: "multiOffConfirmButton"
-                text: qsTr("Turn off")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
         onAccepted: {
             if (page.confirmingMultiOff)
                 Client.setMultiConnect(false)

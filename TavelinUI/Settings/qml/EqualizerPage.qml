@@ -184,31 +184,14 @@ SettingsForm {
         }
     }
 
-    Dialog {
+    ConfirmDialog {
         objectName: "deleteConfirm"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: 380
+        buttonNames: "delete"
         title: qsTr("Delete this profile?")
+        message: page.deleting !== null ? page.deleting.name : ""
+        confirmText: qsTr("Delete")
         visible: page.deleting !== null
         onClosed: page.stopDeleting()
-        contentItem: PlainText {
-            text: page.deleting !== null ? page.deleting.name : ""
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            QuietButton {
-                objectName: "deleteCancel"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            AccentButton {
-                objectName: "deleteProfile"
-                text: qsTr("Delete")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
         onAccepted: {
             if (page.deleting !== null)
                 Client.deleteCustomEqualizer(page.deleting.id)
