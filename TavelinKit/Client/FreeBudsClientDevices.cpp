@@ -119,7 +119,9 @@ QCoro::Task<> FreeBudsClient::runDeviceSteps(std::vector<std::uint8_t> steps,
     refreshDevices();
 }
 
-void FreeBudsClient::setAudioPriority(const ConnectedDevice& device, bool enabled) {
+void FreeBudsClient::setAudioPriority(const ConnectedDevice& listed, bool enabled) {
+    // A copy: the caller may pass an entry of the list that is replaced below.
+    const ConnectedDevice device = listed;
     std::vector<ConnectedDevice> list = devices_;
     for (ConnectedDevice& entry : list) {
         if (enabled) {
@@ -134,7 +136,9 @@ void FreeBudsClient::setAudioPriority(const ConnectedDevice& device, bool enable
                          voicePriority(nullptr)});
 }
 
-void FreeBudsClient::setVoicePriority(const ConnectedDevice& device, bool enabled) {
+void FreeBudsClient::setVoicePriority(const ConnectedDevice& listed, bool enabled) {
+    // A copy: the caller may pass an entry of the list that is replaced below.
+    const ConnectedDevice device = listed;
     std::vector<ConnectedDevice> list = devices_;
     for (ConnectedDevice& entry : list) {
         entry.voicePriority = enabled && entry.id == device.id;

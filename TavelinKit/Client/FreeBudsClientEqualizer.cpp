@@ -87,7 +87,9 @@ void FreeBudsClient::sendPreview(const CustomEqualizer& profile) {
     }
 }
 
-void FreeBudsClient::saveCustomEqualizer(const CustomEqualizer& profile) {
+void FreeBudsClient::saveCustomEqualizer(const CustomEqualizer& given) {
+    // A copy: the caller may pass an entry of the list that observers see replaced.
+    const CustomEqualizer profile = given;
     std::optional<HuaweiPacket> write =
         Requests::customEqualizer(profile, CustomEqualizerAction::save);
     if (!write) {
@@ -123,7 +125,9 @@ void FreeBudsClient::saveCustomEqualizer(const CustomEqualizer& profile) {
     change(std::move(*write), false, activeEqualizerRead(), revert, confirm);
 }
 
-void FreeBudsClient::deleteCustomEqualizer(const CustomEqualizer& profile) {
+void FreeBudsClient::deleteCustomEqualizer(const CustomEqualizer& listed) {
+    // A copy: the caller may pass an entry of the list that is replaced below.
+    const CustomEqualizer profile = listed;
     std::optional<HuaweiPacket> write =
         Requests::customEqualizer(profile, CustomEqualizerAction::delete_);
     if (!write) {

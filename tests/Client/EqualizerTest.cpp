@@ -181,7 +181,9 @@ TEST_F(EqualizerFixture, APreviewCutShortByALostChannelIsUndoneAfterTheNextReadR
     h.clock.advance(20ms);
     ASSERT_EQ(client().status(), FreeBudsClient::Status::disconnected);
 
-    // Without a channel the earlier equalizer is kept for later.
+    // Without a channel a preview goes nowhere, and the earlier equalizer is kept for later.
+    h.clock.advance(1s);
+    client().previewCustomEqualizer(profile(101, "Try", 7));
     client().restoreEqualizerAfterPreview();
     EXPECT_EQ(equalizerWrites(h.earbuds), std::vector{preview(first)});
 
@@ -248,7 +250,8 @@ TEST_F(EqualizerFixture, SavingReplacesTheProfileInPlaceOrAppendsIt) {
 }
 
 TEST_F(EqualizerFixture, DeletingTheActiveProfileFallsBackToAdaptive) {
-    client().deleteCustomEqualizer(warm);
+    // Given the list's own entry, as the views do.
+    client().deleteCustomEqualizer(client().customEqualizers().front());
     EXPECT_EQ(client().equalizer(), 17) << "shown at once";
     EXPECT_EQ(client().customEqualizers(), std::vector{cool});
     h.clock.advance(3s);
