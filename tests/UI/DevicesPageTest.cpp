@@ -196,3 +196,41 @@ TEST(DevicesPageTest, TheListIsReadOnEveryVisitAndShowsWhatIsKnown) {
     d.p.advance(10s);
     EXPECT_FALSE(d.p.earbuds.client->lastError().has_value());
 }
+
+TEST(DeviceRowTest, ThePanelFormShowsPriorityIconsAndARoundControl) {
+    DevicesPage d;
+    const auto row = [&](int index) {
+        return qobject_cast<QQuickItem*>(d.p.qml->create(
+            QStringLiteral("DeviceRow { device: Client.devices[%1]; showsPriorityIcons: true }")
+                .arg(index)));
+    };
+    QQuickItem* phone = row(0);
+    QQuickItem* computer = row(1);
+    QQuickItem* laptop = row(2);
+    ASSERT_TRUE(phone && computer && laptop);
+
+    const struct {
+        QQuickItem* row;
+        const char* control;
+        bool icons;
+    } cases[] = {
+        {phone, "Disconnect", true},
+        {computer, "Disconnect this computer", true},
+        {laptop, "Connect", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(c.row->property("controlText").toString(), QLatin1String(c.control));
+        EXPECT_TRUE(d.in(c.row, "connectIcon")->isVisible());
+        EXPECT_FALSE(d.in(c.row, "connectButton")->isVisible());
+        EXPECT_EQ(d.in(c.row, "audioPriorityIcon")->isVisible(), c.icons);
+        EXPECT_EQ(d.in(c.row, "voicePriorityIcon")->isVisible(), c.icons);
+    }
+    // All audio on the phone locks its voice icon; pressing the lock gives it up.
+    EXPECT_FALSE(d.in(phone, "voicePriorityIcon")->isEnabled());
+    EXPECT_TRUE(d.in(computer, "voicePriorityIcon")->isEnabled());
+    QMetaObject::invokeMethod(d.in(phone, "audioPriorityIcon"), "clicked");
+    QmlHarness::settle();
+    EXPECT_FALSE(d.p.earbuds.client->devices().at(0).audioPriority);
+    EXPECT_TRUE(d.in(phone, "voicePriorityIcon")->isEnabled());
+}
