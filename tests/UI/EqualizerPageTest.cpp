@@ -189,6 +189,8 @@ TEST(EqualizerPageTest, TheKeysAndAssistiveStepsMoveOneDecibelAndRepeatAtTheEnd)
     access->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     QmlHarness::settle();
     EXPECT_EQ(slider->property("value").toInt(), 60);
+    ASSERT_NE(access->valueInterface(), nullptr);
+    EXPECT_EQ(access->valueInterface()->currentValue().toDouble(), 6.0); // in decibels
     e.p.advance(200ms);
     const int previews = e.written(EqualizerPage::preview);
     access->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
@@ -197,7 +199,7 @@ TEST(EqualizerPageTest, TheKeysAndAssistiveStepsMoveOneDecibelAndRepeatAtTheEnd)
     EXPECT_EQ(slider->property("value").toInt(), 60);
     EXPECT_EQ(e.written(EqualizerPage::preview), previews + 1); // heard again
 
-    slider->forceActiveFocus();
+    gain->forceActiveFocus();
     QTest::keyClick(e.p.qml->window.get(), Qt::Key_Down);
     QTest::keyClick(e.p.qml->window.get(), Qt::Key_Down);
     EXPECT_EQ(slider->property("value").toInt(), 40);

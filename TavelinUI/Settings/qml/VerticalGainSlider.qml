@@ -36,10 +36,6 @@ Item {
 
     implicitWidth: 28
     implicitHeight: 190
-    activeFocusOnTab: true
-
-    Keys.onUpPressed: adjust(1)
-    Keys.onDownPressed: adjust(-1)
 
     Rectangle {
         objectName: "track"
@@ -114,7 +110,7 @@ Item {
         height: thumb.height + 6
         radius: height / 2
         color: "transparent"
-        visible: slider.activeFocus
+        visible: access.activeFocus
         border.width: 2
         border.color: slider.style.accent
     }
@@ -124,16 +120,21 @@ Item {
         anchors.fill: parent
         preventStealing: true
         onPressed: (mouse) => {
-            slider.forceActiveFocus(Qt.MouseFocusReason)
+            access.forceActiveFocus(Qt.MouseFocusReason)
             slider.dragTo(mouse.y)
         }
         onPositionChanged: (mouse) => slider.dragTo(mouse.y)
     }
 
-    // One element for assistive technology, in whole decibels, with its parts hidden.
+    // The one element that takes the keyboard and that assistive technology sees, in
+    // decibels, with the drawn parts hidden.
     Item {
+        id: access
         objectName: "accessibleGain"
         anchors.fill: parent
+        activeFocusOnTab: true
+        Keys.onUpPressed: slider.adjust(1)
+        Keys.onDownPressed: slider.adjust(-1)
         readonly property real value: slider.value / 10
         readonly property real minimumValue: -6
         readonly property real maximumValue: 6
