@@ -32,7 +32,7 @@ SettingsForm {
         return { id: profile.id, name: profile.name, gains: Array.from(profile.gains) }
     }
 
-    function open(profile, isNew) {
+    function openEditor(profile, isNew) {
         page.refusal = ""
         page.editingIsNew = isNew
         page.editing = profile
@@ -42,7 +42,7 @@ SettingsForm {
         const id = Client.nextCustomEqualizerID
         if (id === undefined)
             return
-        open({ id: id, name: qsTr("My sound effect %1").arg(id - 99),
+        openEditor({ id: id, name: qsTr("My sound effect %1").arg(id - 99),
                gains: EqualizerEditing.bandLabels.map(() => 0) }, true)
     }
 
@@ -159,7 +159,7 @@ SettingsForm {
                     systemName: "slider.vertical.3"
                     help: qsTr("Edit")
                     label: qsTr("Edit %1").arg(line.modelData.name)
-                    onClicked: page.open(page.plain(line.modelData), false)
+                    onClicked: page.openEditor(page.plain(line.modelData), false)
                 }
                 IconButton {
                     objectName: "delete"
