@@ -79,7 +79,9 @@ std::optional<Bytes> HuaweiPacket::encodedChecked() const {
     return frame;
 }
 
-Bytes HuaweiPacket::encoded() const { return encodedChecked().value_or(Bytes{}); }
+Bytes HuaweiPacket::encoded() const {
+    return encodedChecked().value_or(Bytes{});
+}
 
 const Parameter* HuaweiPacket::first(std::uint8_t type) const {
     const auto it = std::find_if(parameters.begin(), parameters.end(),
@@ -92,7 +94,7 @@ std::optional<Bytes> HuaweiPacket::value(std::uint8_t type) const {
     if (!p) {
         return std::nullopt;
     }
-    return p->value;
+    return p->value.toBytes();
 }
 
 std::optional<std::uint8_t> HuaweiPacket::byte(std::uint8_t type) const {

@@ -3,13 +3,16 @@
 #include "Link/CRC16.h"
 #include "Records/DiagnosticLog.h"
 
+#include <array>
 #include <cstring>
 
 namespace tavelin {
 
 namespace {
 constexpr std::uint8_t startMarker = 0x5A;
-}
+// The most items a frame can hold: a body of the longest length, all of empty items.
+constexpr std::size_t maxItems = (PacketDecoder::maxLength - 3) / 2;
+} // namespace
 
 std::vector<HuaweiPacket> PacketDecoder::feed(ByteView bytes, TimePoint now) {
     std::vector<HuaweiPacket> packets;
@@ -71,27 +74,30 @@ std::size_t PacketDecoder::cut(const std::uint8_t* data, std::size_t size, TimeP
             continue;
         }
 
-        HuaweiPacket packet;
-        packet.command = static_cast<std::uint16_t>((std::uint16_t{frame[4]} << 8) | frame[5]);
+        // Where each item starts, found in one walk: the walk is a chain of dependent
+        // reads, so it is not repeated to fill the list. An item running into the checksum
+        // ends the list, not the frame.
         const std::size_t bodyEnd = len + 3;
-        // Counted first, so the list is allocated once.
+        std::array<std::uint16_t, maxItems> itemStarts;
         std::size_t items = 0;
         for (std::size_t p = 6; p + 2 <= bodyEnd && p + 2 + frame[p + 1] <= bodyEnd;
              p += 2 + frame[p + 1]) {
-            ++items;
+            itemStarts[items++] = static_cast<std::uint16_t>(p);
         }
+        if (packets.empty()) {
+            // A piece mostly holds frames like its first, so the list is sized for them
+            // once instead of growing frame by frame.
+            packets.reserve(1 + (size - start - frameSize) / frameSize);
+        }
+        // Built where it is kept, so the packet is never moved.
+        HuaweiPacket& packet = packets.emplace_back();
+        packet.command = static_cast<std::uint16_t>((std::uint16_t{frame[4]} << 8) | frame[5]);
         packet.parameters.reserve(items);
-        std::size_t p = 6;
         for (std::size_t i = 0; i < items; ++i) {
-            // An item running into the checksum ended the count: it ends the list, not the
-            // frame.
-            const std::size_t n = frame[p + 1];
-            packet.parameters.push_back(
-                Parameter{frame[p], Bytes(frame + p + 2, frame + p + 2 + n)});
-            p += 2 + n;
+            const std::uint8_t* item = frame + itemStarts[i];
+            packet.parameters.push_back(Parameter{item[0], ByteView(item + 2, item[1])});
         }
         start += frameSize;
-        packets.push_back(std::move(packet));
     }
     return start;
 }

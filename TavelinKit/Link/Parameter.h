@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Link/Bytes.h"
+#include "Link/SmallBytes.h"
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@ namespace tavelin {
 /// its first 255 bytes reach the wire.
 struct Parameter {
     std::uint8_t type = 0;
-    Bytes value;
+    SmallBytes value;
 
     bool operator==(const Parameter&) const = default;
 };

@@ -837,6 +837,12 @@ std::optional<ConnectedDevice> ClientModel::host(const QString& id) const {
     return std::nullopt;
 }
 
+void ClientModel::refreshDevices() {
+    if (client_) {
+        client_->refreshDevices();
+    }
+}
+
 void ClientModel::connectHost(const QString& id) {
     if (const auto device = host(id)) {
         client_->connect(*device);

@@ -257,6 +257,8 @@ public:
     // A host is named by its id as `devices` lists it; an id the list does not hold is
     // ignored.
 
+    /// Reads the list of hosts again; `devices` shows the answer.
+    Q_INVOKABLE void refreshDevices();
     Q_INVOKABLE void connectHost(const QString& id);
     Q_INVOKABLE void disconnectHost(const QString& id);
     Q_INVOKABLE void setAudioPriority(const QString& id, bool enabled);

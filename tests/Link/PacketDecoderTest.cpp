@@ -251,8 +251,13 @@ TEST(PacketDecoder, AgreesWithTheStepByStepRulesOnAMixedStream) {
         HuaweiPacket packet;
         packet.command = static_cast<std::uint16_t>(next(0x10000));
         for (std::uint32_t items = next(6); items > 0; --items) {
-            packet.parameters.push_back(
-                Parameter{static_cast<std::uint8_t>(next(256)), Bytes(next(20), 0x5A)});
+            // Lengths on both sides of what an item keeps without allocating, with start
+            // markers among the bytes.
+            Bytes value(next(40));
+            for (auto& b : value) {
+                b = static_cast<std::uint8_t>(next(3) == 0 ? 0x5A : next(256));
+            }
+            packet.parameters.push_back(Parameter{static_cast<std::uint8_t>(next(256)), value});
         }
         Bytes frame = packet.encoded();
         switch (next(6)) {

@@ -403,7 +403,7 @@ void applyDeviceStep(EarbudState& state, const HuaweiPacket& packet) {
         if (step.value.size() != 6) {
             continue;
         }
-        const QString id = hostID(step.value);
+        const QString id = hostID(step.value.toBytes());
         for (ConnectedDevice& device : state.devices) {
             const bool named = device.id == id;
             switch (step.type) {

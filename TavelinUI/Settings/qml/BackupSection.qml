@@ -88,29 +88,13 @@ FormSection {
         onAccepted: section.restoreFrom(selectedFile)
     }
 
-    Dialog {
+    ConfirmDialog {
         id: confirm
         objectName: "restoreConfirm"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: 400
+        buttonNames: "restore"
         title: qsTr("Restore these settings?")
-        contentItem: PlainText {
-            text: qsTr("The earbuds will be changed to the settings in this file. This replaces what they have now.")
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            AccentButton {
-                objectName: "restoreConfirmed"
-                text: qsTr("Restore")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            QuietButton {
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-        }
+        message: qsTr("The earbuds will be changed to the settings in this file. This replaces what they have now.")
+        confirmText: qsTr("Restore")
         onAccepted: {
             if (Client.restoreReadSettings())
                 section.message = qsTr("Restoring settings…")

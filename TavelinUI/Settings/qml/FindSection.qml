@@ -75,32 +75,15 @@ FormSection {
         text: qsTr("Plays a loud sound on one earbud so you can find it. It stops by itself after 30 seconds, and as soon as an earbud goes into an ear.")
     }
 
-    Dialog {
+    ConfirmDialog {
         id: confirm
         objectName: "findConfirm"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: 380
+        buttonNames: "find"
         title: qsTr("Play a loud sound?")
+        message: qsTr("The earbud plays at maximum volume. Make sure both earbuds are out of your ears.")
+        confirmText: qsTr("Play the sound")
         visible: section.asking.length > 0
         onClosed: section.asking = ""
-        contentItem: PlainText {
-            text: qsTr("The earbud plays at maximum volume. Make sure both earbuds are out of your ears.")
-            wrapMode: Text.Wrap
-        }
-        footer: DialogButtonBox {
-            QuietButton {
-                objectName: "findCancel"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            AccentButton {
-                objectName: "findPlay"
-                text: qsTr("Play the sound")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
         onAccepted: {
             if (section.asking.length > 0)
                 Client.findEarbud(section.asking)
