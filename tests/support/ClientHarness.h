@@ -75,7 +75,7 @@ public:
     RecordingTonePlayer tone;
     FakeBluetooth bluetooth;
     std::shared_ptr<MemorySettingsStore> settings;
-    MacPlayback::AudioSnapshot audio;
+    ComputerPlayback::AudioSnapshot audio;
     /// The client's update checker when set before `make`; else an offline one.
     std::shared_ptr<UpdateChecker> updates;
     std::unique_ptr<FreeBudsClient> client;
