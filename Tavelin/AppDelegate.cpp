@@ -1,6 +1,6 @@
 #include "AppDelegate.h"
 
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 #include "Client/FreeBudsClient.h"
 #include "Model/ClientModel.h"
 #include "NoiseControlIntents.h"
@@ -34,7 +34,7 @@ void AppDelegate::launch(bool connectEarbuds) {
     clock_ = std::make_unique<SystemClock>();
     FreeBudsClient::Services services;
     services.clock = clock_.get();
-    services.canControlPlayback = &MacPlayback::isTrusted;
+    services.canControlPlayback = &ComputerPlayback::isTrusted;
     UpdateChecker::Services updates;
     updates.clock = clock_.get();
     updates.fetcher = UpdateFetcher::real();
@@ -71,7 +71,7 @@ void AppDelegate::launch(bool connectEarbuds) {
     intents_->registerOn(QDBusConnection::sessionBus());
 
     if (connectEarbuds) {
-        client_->connectToMac();
+        client_->connectToComputer();
     }
 }
 

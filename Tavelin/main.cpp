@@ -1,5 +1,5 @@
 #include "AppDelegate.h"
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 #include "HandOverMessage.h"
 #include "Platform/PulseAudioModel.h"
 #include "Platform/QSettingsStore.h"
@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
     XTestMediaKey keys;
     keys.openNow();
     XTestMediaKey::setShared(&keys);
-    DiagnosticLog::setAccessibilityCheck(&MacPlayback::isTrusted);
+    DiagnosticLog::setAccessibilityCheck(&ComputerPlayback::isTrusted);
 
     int status = 0;
     {

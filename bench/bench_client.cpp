@@ -64,7 +64,7 @@ void BM_ClientRequests(benchmark::State& state) {
         services.settings = settings;
         services.drainEventLoop = [](Clock::Duration) {};
         FreeBudsClient client(bluetooth.environment(), std::move(services));
-        client.audioSnapshot = [](const QString&) { return MacPlayback::AudioSnapshot{}; };
+        client.audioSnapshot = [](const QString&) { return ComputerPlayback::AudioSnapshot{}; };
         client.start();
         // Connected and through the first read round before the clock starts.
         while (client.status() != FreeBudsClient::Status::connected ||

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 /// One stream as the sound server reports it, before any rule is applied.
 struct AudioStream {
@@ -28,4 +28,4 @@ struct AudioFacts {
     std::vector<AudioStream> recording;
 };
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

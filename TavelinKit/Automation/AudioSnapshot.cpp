@@ -1,10 +1,10 @@
 #include "Automation/AudioSnapshot.h"
 
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 
 #include <algorithm>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 namespace {
 
@@ -90,4 +90,4 @@ QStringList AudioSnapshot::music() const {
     return result;
 }
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 /// One look at the computer's audio: the default output, whether it is the earbuds, and the
 /// applications that play and record. Both lists stay empty unless the output is the earbuds.
@@ -33,4 +33,4 @@ struct AudioSnapshot {
     bool operator==(const AudioSnapshot&) const = default;
 };
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 /// What one automatic pause stopped, so that a resume starts exactly that again.
 struct PausedMedia {
@@ -25,4 +25,4 @@ struct PausedMedia {
     bool operator==(const PausedMedia&) const = default;
 };
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

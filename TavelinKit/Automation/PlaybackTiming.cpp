@@ -2,7 +2,7 @@
 
 #include "Support/Clock.h"
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 namespace {
 
@@ -22,4 +22,4 @@ PlaybackTiming PlaybackTiming::on(Clock& clock) {
     return timing;
 }
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

@@ -9,7 +9,7 @@ namespace tavelin {
 
 class Clock;
 
-namespace MacPlayback {
+namespace ComputerPlayback {
 
 /// Where pause and resume take the current time and their waits from, so that they run on
 /// the client's clock (and on a virtual one in tests).
@@ -23,5 +23,5 @@ struct PlaybackTiming {
     static PlaybackTiming on(Clock& clock);
 };
 
-} // namespace MacPlayback
+} // namespace ComputerPlayback
 } // namespace tavelin

@@ -73,7 +73,7 @@ FreeBudsClient::FreeBudsClient(BluetoothEnvironment bluetooth, Services services
           clock_, services.tonePlayer.play ? std::move(services.tonePlayer) : TonePlayer::real())) {
     lastConnectedAt_ = storedDate(*settings_, lastConnectedKey);
     lastDisconnectedAt_ = storedDate(*settings_, lastDisconnectedKey);
-    canControlMacPlayback_ = canControlPlayback_ ? canControlPlayback_() : false;
+    canControlComputerPlayback_ = canControlPlayback_ ? canControlPlayback_() : false;
 }
 
 FreeBudsClient::~FreeBudsClient() {

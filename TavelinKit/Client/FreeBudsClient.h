@@ -6,9 +6,9 @@
 #endif
 #include "Automation/AudioSnapshot.h"
 #include "Automation/CallANCRule.h"
+#include "Automation/ComputerPlayback.h"
 #include "Automation/InputControl.h"
 #include "Automation/InputGuard.h"
-#include "Automation/MacPlayback.h"
 #include "Automation/PausedMedia.h"
 #include "Automation/PlaybackPolicy.h"
 #include "Client/RestoreProgress.h"
@@ -101,7 +101,7 @@ public:
     static inline const QString selectedDeviceKey = QStringLiteral("selectedDeviceAddress");
     static inline const QString lastConnectedKey = QStringLiteral("lastConnectedAt");
     static inline const QString lastDisconnectedKey = QStringLiteral("lastDisconnectedAt");
-    static inline const QString useMacMicKey = QStringLiteral("useMacMicInCalls");
+    static inline const QString useComputerMicKey = QStringLiteral("useMacMicInCalls");
     static inline const QString resumeOnReinsertKey = QStringLiteral("resumeMusicOnReinsert");
     static inline const QString callANCKey = QStringLiteral("callNoiseCancelling");
 
@@ -159,7 +159,7 @@ public:
     std::optional<int> earbudVolume() const { return earbudVolume_; }
     const std::vector<CustomEqualizer>& customEqualizers() const { return customEqualizers_; }
     const WearState& wear() const { return wear_; }
-    bool canControlMacPlayback() const { return canControlMacPlayback_; }
+    bool canControlComputerPlayback() const { return canControlComputerPlayback_; }
     std::optional<bool> caseTone() const { return caseTone_; }
     bool caseToneChangeable() const { return caseToneChangeable_; }
     std::optional<bool> caseOpeningTone() const { return caseOpeningTone_; }
@@ -172,14 +172,14 @@ public:
 
     // ---- Readable from outside ----
     int noAnswerEpisodes() const { return noAnswerEpisodes_; }
-    std::optional<bool> macIsStreaming() const { return macIsStreaming_; }
+    std::optional<bool> computerIsStreaming() const { return computerIsStreaming_; }
     std::optional<int> activeRound() const { return activeRound_; }
     std::size_t pendingCount() const { return pending_.size(); }
     bool hasTransport() const { return transport_ != nullptr; }
     const Bytes& caseOptionsBlock() const { return caseOptionsBlock_; }
     const PlaybackPolicy& playbackPolicy() const { return playbackPolicy_; }
     /// What the last automatic pause stopped; empty once resumed or forgotten.
-    const MacPlayback::PausedMedia& pausedMedia() const { return pausedMedia_; }
+    const ComputerPlayback::PausedMedia& pausedMedia() const { return pausedMedia_; }
     const InputGuard& inputGuard() const { return inputGuard_; }
     const CallANCRule& callRule() const { return callRule_; }
 
@@ -192,7 +192,7 @@ public:
 
     // ---- Seams settable from outside ----
     double silenceLimit = 8.0; // seconds
-    std::optional<QString> macIDOverride;
+    std::optional<QString> computerIDOverride;
     BatteryHistory& batteryHistory() { return *batteryHistory_; }
     UsageStats& usageStats() { return *usageStats_; }
     UpdateChecker& updates() { return *updates_; }
@@ -202,8 +202,8 @@ public:
     std::function<void()> promptForPlaybackControl;
     /// One look at the computer's audio for the earbuds of this name; the wear decision, the
     /// start of a pause and the resume's check take theirs here.
-    std::function<MacPlayback::AudioSnapshot(const QString& deviceName)> audioSnapshot =
-        &MacPlayback::realSnapshot;
+    std::function<ComputerPlayback::AudioSnapshot(const QString& deviceName)> audioSnapshot =
+        &ComputerPlayback::realSnapshot;
     /// The computer's audio inputs, for the microphone call rule.
     InputControl inputControl = InputControl::real();
     /// Whether a call is in progress, given the earbuds' name. By default: some application
@@ -216,7 +216,7 @@ public:
     void tick();
     std::optional<QString> resolveAddress(bool force = false);
     Q_INVOKABLE void selectDevice(const QString& address);
-    Q_INVOKABLE void connectToMac();
+    Q_INVOKABLE void connectToComputer();
     Q_INVOKABLE void retryNow();
     /// Stops the timers, saves the statistics, closes the channel, then lets the event loop
     /// turn for 0.4 s so the close goes out.
@@ -258,9 +258,9 @@ public:
     static const std::vector<HuaweiPacket>& panelReads();
     /// This computer's host id, from the adapter address; kept once it could be read, asked
     /// again at each use until then.
-    std::optional<QString> thisMacID() const;
-    /// The host id that stands for this computer: the override, else `thisMacID`.
-    std::optional<QString> macID() const;
+    std::optional<QString> thisComputerID() const;
+    /// The host id that stands for this computer: the override, else `thisComputerID`.
+    std::optional<QString> computerID() const;
     /// A short name of a host for diagnostic lines ("computer" for this one, "phone-1",
     /// "device-2").
     QString alias(const QString& id);
@@ -501,7 +501,7 @@ private:
     std::function<std::optional<bool>()> earbudsStreaming() const;
     /// The `music` of a fresh look at the audio.
     QStringList playingBundles() const;
-    QCoro::Task<> pauseMacSoundForSleep();
+    QCoro::Task<> pauseComputerSoundForSleep();
 
     // Equalizer profiles
     void sendPreview(const CustomEqualizer& profile);
@@ -564,7 +564,7 @@ private:
     std::optional<int> earbudVolume_;
     std::vector<CustomEqualizer> customEqualizers_;
     WearState wear_;
-    bool canControlMacPlayback_ = false;
+    bool canControlComputerPlayback_ = false;
     std::optional<bool> caseTone_;
     bool caseToneChangeable_ = false;
     std::optional<bool> caseOpeningTone_;
@@ -604,7 +604,7 @@ private:
     /// wear state only says what was known before, not where the earbuds are.
     bool wearKnownSinceOpen_ = false;
     std::map<QString, QString> deviceAliases_;
-    mutable std::optional<QString> thisMacID_;
+    mutable std::optional<QString> thisComputerID_;
 
     std::shared_ptr<BatteryHistory> batteryHistory_;
     std::shared_ptr<UsageStats> usageStats_;
@@ -621,14 +621,14 @@ private:
     TaskSlot previewTask_;
     TaskSlot restoreTask_;
     std::optional<RestoreProgress> restoreProgress_;
-    std::optional<bool> macIsStreaming_;
+    std::optional<bool> computerIsStreaming_;
     bool wearSeen_ = false;
     std::optional<Clock::WallTime> lastUsageTick_;
     std::optional<Clock::MonotonicTime> lastWearPoll_;
 
     // Wear-driven pause and resume.
     PlaybackPolicy playbackPolicy_;
-    MacPlayback::PausedMedia pausedMedia_;
+    ComputerPlayback::PausedMedia pausedMedia_;
     /// The running or last pause task; a resume waits for it. Never cleared.
     std::shared_ptr<Completion> pauseTask_;
     TaskSlot resumeTask_;

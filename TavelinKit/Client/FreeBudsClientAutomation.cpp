@@ -2,8 +2,8 @@
 
 #include "Client/FreeBudsClient.h"
 
-#include "Automation/MacPlaybackPause.h"
-#include "Automation/MacPlaybackResume.h"
+#include "Automation/ComputerPlaybackPause.h"
+#include "Automation/ComputerPlaybackResume.h"
 #include "Records/DiagnosticLog.h"
 #include "Records/LogFormat.h"
 #include "Support/Completion.h"
@@ -30,7 +30,7 @@ std::function<std::optional<bool>()> FreeBudsClient::earbudsStreaming() const {
         if (gone(g)) {
             return std::nullopt;
         }
-        return macIsStreaming_;
+        return computerIsStreaming_;
     };
 }
 
@@ -40,7 +40,7 @@ QStringList FreeBudsClient::playingBundles() const {
 
 void FreeBudsClient::pauseMusic() {
     const QStringList bundles = playingBundles();
-    const bool allowKey = macIsStreaming_ == true;
+    const bool allowKey = computerIsStreaming_ == true;
     auto done = std::make_shared<Completion>();
     // An older pause task keeps running; the later one to finish writes its record last.
     pauseTask_ = done;
@@ -50,9 +50,9 @@ void FreeBudsClient::pauseMusic() {
 QCoro::Task<> FreeBudsClient::runPause(QStringList bundles, QString deviceName, bool allowKey,
                                        std::shared_ptr<Completion> done) {
     const auto g = guard();
-    const MacPlayback::PausedMedia record =
-        co_await MacPlayback::pause(bundles, deviceName, allowKey, verifyPauseAfter,
-                                    earbudsStreaming(), MacPlayback::PlaybackTiming::on(clock_));
+    const ComputerPlayback::PausedMedia record = co_await ComputerPlayback::pause(
+        bundles, deviceName, allowKey, verifyPauseAfter, earbudsStreaming(),
+        ComputerPlayback::PlaybackTiming::on(clock_));
     if (!gone(g)) {
         pausedMedia_ = record;
         if (!record.isEmpty()) {
@@ -116,9 +116,9 @@ QCoro::Task<> FreeBudsClient::runResume(std::uint64_t generation, std::shared_pt
         co_return;
     }
     playbackPolicy_.pausedAt.reset();
-    MacPlayback::PausedMedia fresh;
+    ComputerPlayback::PausedMedia fresh;
     fresh.pausedAt = stampNow();
-    const MacPlayback::PausedMedia record = std::exchange(pausedMedia_, fresh);
+    const ComputerPlayback::PausedMedia record = std::exchange(pausedMedia_, fresh);
     if (record.isEmpty()) {
         resumeTask_.finished(generation);
         co_return;
@@ -142,12 +142,12 @@ QCoro::Task<> FreeBudsClient::runResume(std::uint64_t generation, std::shared_pt
         co_return;
     }
 
-    MacPlayback::PlaybackTiming timing = MacPlayback::PlaybackTiming::on(clock_);
+    ComputerPlayback::PlaybackTiming timing = ComputerPlayback::PlaybackTiming::on(clock_);
     timing.sleep = [sleeper](std::chrono::milliseconds duration) {
         return sleepOn(sleeper, duration);
     };
-    co_await MacPlayback::resume(record, deviceName_, stampNow(), earbudsStreaming(),
-                                 std::move(timing));
+    co_await ComputerPlayback::resume(record, deviceName_, stampNow(), earbudsStreaming(),
+                                      std::move(timing));
     if (gone(g)) {
         co_return;
     }
@@ -159,11 +159,11 @@ QCoro::Task<> FreeBudsClient::runResume(std::uint64_t generation, std::shared_pt
     resumeTask_.finished(generation);
 }
 
-QCoro::Task<> FreeBudsClient::pauseMacSoundForSleep() {
+QCoro::Task<> FreeBudsClient::pauseComputerSoundForSleep() {
     // The record is dropped: a sleep plan's pause is never resumed.
-    (void)co_await MacPlayback::pause(playingBundles(), deviceName_, macIsStreaming_ == true,
-                                      verifyPauseAfter, earbudsStreaming(),
-                                      MacPlayback::PlaybackTiming::on(clock_));
+    (void)co_await ComputerPlayback::pause(
+        playingBundles(), deviceName_, computerIsStreaming_ == true, verifyPauseAfter,
+        earbudsStreaming(), ComputerPlayback::PlaybackTiming::on(clock_));
 }
 
 } // namespace tavelin

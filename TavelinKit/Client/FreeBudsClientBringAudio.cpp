@@ -45,14 +45,15 @@ QCoro::Task<> FreeBudsClient::runBringAudioTask() {
 QCoro::Task<bool> FreeBudsClient::runBringAudio() {
     const auto g = guard();
     const auto thisComputerConnected = [this] {
-        return std::find_if(devices_.begin(), devices_.end(),
-                            [](const ConnectedDevice& d) { return d.isThisMac && d.isConnected; });
+        return std::find_if(devices_.begin(), devices_.end(), [](const ConnectedDevice& d) {
+            return d.isThisComputer && d.isConnected;
+        });
     };
 
     // First wait: for the control channel.
     if (status_ != Status::connected) {
         // The connection comes up in the background; the state machine opens the channel.
-        connectToMac();
+        connectToComputer();
         tick();
         Clock::Duration waited{0};
         while (status_ != Status::connected) {

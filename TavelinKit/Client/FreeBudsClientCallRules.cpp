@@ -3,7 +3,7 @@
 
 #include "Client/FreeBudsClient.h"
 
-#include "Automation/MacPlaybackBackend.h"
+#include "Automation/ComputerPlaybackBackend.h"
 #include "Records/DiagnosticLog.h"
 
 #include <QPointer>
@@ -36,7 +36,7 @@ void FreeBudsClient::switchInput(const AudioInputDevice& device, Clock::WallTime
 }
 
 bool FreeBudsClient::defaultMicActive(const QString& earbudsName) {
-    const MacPlayback::Backend& backend = MacPlayback::backend;
+    const ComputerPlayback::Backend& backend = ComputerPlayback::backend;
     return backend.snapshot && !backend.snapshot(earbudsName).inputs.isEmpty();
 }
 
@@ -44,7 +44,7 @@ void FreeBudsClient::runCallRules() {
     // Microphone rule. It runs once more after its setting went off, to forget its record.
     // While a switch is still unanswered the inputs show the earbuds yet: that is no choice
     // of the user's, so the rule waits for the answer.
-    const bool micRule = settings_->boolValue(useMacMicKey, false);
+    const bool micRule = settings_->boolValue(useComputerMicKey, false);
     if ((micRule || inputGuardActive_) && !inputSwitchPending_) {
         const QString earbuds = deviceName_;
         std::optional<AudioInputDevice> current;

@@ -95,8 +95,8 @@ void FreeBudsClient::tick() {
 
     // 2. Whether the media keys can be pressed.
     const bool trusted = canControlPlayback_ ? canControlPlayback_() : false;
-    if (trusted != canControlMacPlayback_) {
-        publish(canControlMacPlayback_, trusted);
+    if (trusted != canControlComputerPlayback_) {
+        publish(canControlComputerPlayback_, trusted);
         DiagnosticLog::write(QStringLiteral("permission"), [&] {
             return QStringLiteral("media key allowed: ") + LogFormat::boolean(trusted);
         });
@@ -403,7 +403,7 @@ void FreeBudsClient::resetDeviceState() {
     publish(caseTone_, std::optional<bool>());
     publish(caseOpeningTone_, std::optional<bool>());
     publish(caseToneChangeable_, false);
-    macIsStreaming_.reset();
+    computerIsStreaming_.reset();
 }
 
 void FreeBudsClient::stopFindSoundLeftOver() {
@@ -435,7 +435,7 @@ void FreeBudsClient::selectDevice(const QString& address) {
     tick();
 }
 
-void FreeBudsClient::connectToMac() {
+void FreeBudsClient::connectToComputer() {
     const auto address = resolveAddress(false);
     if (!address || !bluetooth_.link) {
         return;

@@ -9,9 +9,9 @@
 
 namespace tavelin {
 
-std::optional<QString> FreeBudsClient::thisMacID() const {
-    if (thisMacID_) {
-        return thisMacID_;
+std::optional<QString> FreeBudsClient::thisComputerID() const {
+    if (thisComputerID_) {
+        return thisComputerID_;
     }
     // The adapter's address text "AA:BB:CC:DD:EE:FF" (or with "-"); the earbuds send the
     // bytes in the reverse order.
@@ -36,20 +36,20 @@ std::optional<QString> FreeBudsClient::thisMacID() const {
     // Kept once known; while the adapter cannot be read (BlueZ not up yet, no adapter) the
     // next use asks again instead of treating this computer as absent for good.
     if (id) {
-        thisMacID_ = id;
+        thisComputerID_ = id;
     }
     return id;
 }
 
-std::optional<QString> FreeBudsClient::macID() const {
-    if (macIDOverride) {
-        return macIDOverride;
+std::optional<QString> FreeBudsClient::computerID() const {
+    if (computerIDOverride) {
+        return computerIDOverride;
     }
-    return thisMacID();
+    return thisComputerID();
 }
 
 QString FreeBudsClient::alias(const QString& id) {
-    if (const auto mine = macID(); mine && *mine == id) {
+    if (const auto mine = computerID(); mine && *mine == id) {
         return QStringLiteral("computer");
     }
     if (const auto it = deviceAliases_.find(id); it != deviceAliases_.end()) {

@@ -343,8 +343,8 @@ void FreeBudsClient::applyDevice(const HuaweiPacket& packet) {
         record = *it;
     } else {
         record.id = id;
-        const auto mac = macID();
-        record.isThisMac = mac && *mac == id;
+        const auto mac = computerID();
+        record.isThisComputer = mac && *mac == id;
     }
 
     if (const auto name = packet.value(9); name && !name->empty()) {
@@ -365,12 +365,12 @@ void FreeBudsClient::applyDevice(const HuaweiPacket& packet) {
         record.audioPriority = isOn(*audio);
     }
 
-    if (state && record.isThisMac) {
-        macIsStreaming_ = streamingState(*state);
+    if (state && record.isThisComputer) {
+        computerIsStreaming_ = streamingState(*state);
         DiagnosticLog::write(QStringLiteral("stream"), [&] {
             return QStringLiteral("device list: this computer state ") +
                    LogFormat::hexByte(*state) + QStringLiteral(" -> ") +
-                   LogFormat::optionalBoolean(macIsStreaming_);
+                   LogFormat::optionalBoolean(computerIsStreaming_);
         });
     }
 
@@ -390,10 +390,10 @@ void FreeBudsClient::applyDeviceEvent(const HuaweiPacket& packet) {
         const ByteView bytes(*value);
         const QString id = addressID(bytes.first(addressLength));
         const std::uint8_t state = bytes[addressLength];
-        if (const auto mac = macID(); mac && *mac == id) {
-            macIsStreaming_ = streamingState(state);
+        if (const auto mac = computerID(); mac && *mac == id) {
+            computerIsStreaming_ = streamingState(state);
             DiagnosticLog::write(QStringLiteral("stream"), [&] {
-                const bool flowing = macIsStreaming_.value_or(false);
+                const bool flowing = computerIsStreaming_.value_or(false);
                 return QStringLiteral("earbuds say audio from this computer is ") +
                        (flowing ? QStringLiteral("flowing") : QStringLiteral("not flowing")) +
                        QStringLiteral(" (state ") + LogFormat::hexByte(state) + QLatin1Char(')');

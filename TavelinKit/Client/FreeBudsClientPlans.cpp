@@ -61,7 +61,7 @@ QCoro::Task<> FreeBudsClient::runTimedPlan(ActiveTimedPlan active, std::uint64_t
         if (planPause) {
             co_await planPause();
         } else {
-            co_await pauseMacSoundForSleep();
+            co_await pauseComputerSoundForSleep();
         }
         if (gone(g)) {
             co_return; // shut down meanwhile

@@ -16,15 +16,15 @@ void FreeBudsClient::pollWear() {
     // Poll often while something could need a pause or resume soon, rarely otherwise.
     const bool pending = playbackPolicy_.pausedAt.has_value() || !pausedMedia_.isEmpty();
     std::chrono::milliseconds fallback = 4950ms;
-    if (!macIsStreaming_) {
+    if (!computerIsStreaming_) {
         // The earbuds have not said whether this computer streams: look at its audio.
         const bool playing = audioSnapshot && !audioSnapshot(deviceName_).music().isEmpty();
         fallback = playing ? 750ms : 4950ms;
     }
     std::chrono::milliseconds interval = 4950ms;
-    if (macIsStreaming_ == true || pending) {
+    if (computerIsStreaming_ == true || pending) {
         interval = 750ms;
-    } else if (!macIsStreaming_) {
+    } else if (!computerIsStreaming_) {
         interval = fallback;
     }
     const auto t = now();
@@ -79,7 +79,7 @@ void FreeBudsClient::handleWearChange() {
         [this] {
             // Music counts only while the earbuds do not say this computer's audio is off.
             const bool playing = !playingBundles().isEmpty();
-            return playing && macIsStreaming_ != false;
+            return playing && computerIsStreaming_ != false;
         },
         reinsert, now);
 
@@ -90,9 +90,9 @@ void FreeBudsClient::handleWearChange() {
         return QStringLiteral("ears in %1, pause when removed %2, resume on reinsert %3, earbuds "
                               "say streaming: %4, %5 -> %6")
             .arg(QString::number(count), LogFormat::optionalBoolean(autoPause_),
-                 LogFormat::boolean(reinsert), LogFormat::optionalBoolean(macIsStreaming_),
-                 MacPlayback::describeAudio(audioSnapshot ? audioSnapshot(deviceName_)
-                                                          : MacPlayback::AudioSnapshot{}),
+                 LogFormat::boolean(reinsert), LogFormat::optionalBoolean(computerIsStreaming_),
+                 ComputerPlayback::describeAudio(audioSnapshot ? audioSnapshot(deviceName_)
+                                                               : ComputerPlayback::AudioSnapshot{}),
                  name(action));
     });
 
@@ -115,10 +115,10 @@ void FreeBudsClient::forgetPause() {
     // A pause task still running keeps going and stores its record when it ends.
     cancelResume();
     playbackPolicy_ = PlaybackPolicy{};
-    pausedMedia_ = MacPlayback::PausedMedia{};
+    pausedMedia_ = ComputerPlayback::PausedMedia{};
     pausedMedia_.pausedAt = stampNow();
     wearSeen_ = false;
-    macIsStreaming_.reset();
+    computerIsStreaming_.reset();
     if (fitTest_ == FitTestState::running()) {
         fitTestTask_.cancel();
         publish(fitTest_, FitTestState::failed());

@@ -17,7 +17,7 @@ struct ConnectedDevice {
     Q_PROPERTY(bool isConnected MEMBER isConnected)
     Q_PROPERTY(bool audioPriority MEMBER audioPriority)
     Q_PROPERTY(bool voicePriority MEMBER voicePriority)
-    Q_PROPERTY(bool isThisMac MEMBER isThisMac)
+    Q_PROPERTY(bool isThisComputer MEMBER isThisComputer)
     Q_PROPERTY(bool isPlaying MEMBER isPlaying)
 
 public:
@@ -33,7 +33,7 @@ public:
     /// Has priority for voice messages.
     bool voicePriority = false;
     /// The host is this computer.
-    bool isThisMac = false;
+    bool isThisComputer = false;
     /// Plays audio through the earbuds.
     bool isPlaying = false;
 

@@ -1,6 +1,6 @@
 #include "Platform/LinuxAppIdentity.h"
 
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 
 #include <array>
 #include <utility>
@@ -26,7 +26,7 @@ QString LinuxAppIdentity::bundleIdentifier(qint64 ownProcessId, const QString& o
     bool idRead = false;
     const qint64 pid = processId.toLongLong(&idRead);
     if (idRead && pid == ownProcessId && (processHost.isEmpty() || processHost == ownHost)) {
-        return MacPlayback::ownBundleIdentifier;
+        return ComputerPlayback::ownBundleIdentifier;
     }
     // Desktop alert sounds (libcanberra and the like) are the system's sounds, never music.
     if (mediaRole == QLatin1String("event")) {

@@ -1,6 +1,6 @@
 #include "Platform/PulseAudioModel.h"
 
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 #include "Platform/PulseAudioWorker.h"
 
 #include <QMetaObject>
@@ -30,14 +30,14 @@ std::shared_ptr<const PulseAudioState> PulseAudioModel::state() const {
     return worker_->state();
 }
 
-MacPlayback::AudioSnapshot PulseAudioModel::snapshot(const QString& deviceName) const {
-    return MacPlayback::AudioSnapshot::from(
-        state()->audioFacts().value_or(MacPlayback::AudioFacts{}), deviceName);
+ComputerPlayback::AudioSnapshot PulseAudioModel::snapshot(const QString& deviceName) const {
+    return ComputerPlayback::AudioSnapshot::from(
+        state()->audioFacts().value_or(ComputerPlayback::AudioFacts{}), deviceName);
 }
 
 std::optional<QByteArray> PulseAudioModel::earbudsSink(const QString& deviceName) const {
     const std::optional<PulseAudioState::Sink> sink = state()->defaultOutput();
-    if (!sink || !MacPlayback::AudioSnapshot::outputIsEarbuds(sink->description, deviceName)) {
+    if (!sink || !ComputerPlayback::AudioSnapshot::outputIsEarbuds(sink->description, deviceName)) {
         return std::nullopt;
     }
     return sink->name;
@@ -119,13 +119,13 @@ InputControl InputControl::real() {
     return control;
 }
 
-namespace MacPlayback {
+namespace ComputerPlayback {
 
 AudioSnapshot realSnapshot(const QString& deviceName) {
     PulseAudioModel* model = PulseAudioModel::shared();
     return model != nullptr ? model->snapshot(deviceName) : AudioSnapshot::from({}, deviceName);
 }
 
-} // namespace MacPlayback
+} // namespace ComputerPlayback
 
 } // namespace tavelin

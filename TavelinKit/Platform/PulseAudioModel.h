@@ -38,7 +38,7 @@ public:
     std::shared_ptr<const PulseAudioState> state() const;
 
     /// The audio snapshot for the earbuds of this name; no facts read as no default output.
-    MacPlayback::AudioSnapshot snapshot(const QString& deviceName) const;
+    ComputerPlayback::AudioSnapshot snapshot(const QString& deviceName) const;
     /// The default output's sink name when that output is the earbuds of this name: where
     /// a sound for the earbuds is to be played. Absent otherwise or without a server.
     std::optional<QByteArray> earbudsSink(const QString& deviceName) const;

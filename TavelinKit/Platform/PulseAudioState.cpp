@@ -11,22 +11,22 @@ AudioInputDevice deviceOf(std::uint32_t index, const PulseAudioState::Source& so
 
 } // namespace
 
-std::optional<MacPlayback::AudioFacts> PulseAudioState::audioFacts() const {
+std::optional<ComputerPlayback::AudioFacts> PulseAudioState::audioFacts() const {
     if (!ready) {
         return std::nullopt;
     }
-    MacPlayback::AudioFacts facts;
+    ComputerPlayback::AudioFacts facts;
     if (const std::optional<Sink> sink = defaultOutput()) {
         facts.defaultOutput = sink->description;
     }
     for (const auto& [index, stream] : sinkInputs) {
-        facts.playback.push_back(MacPlayback::AudioStream{stream.identity, stream.corked, false});
+        facts.playback.push_back(ComputerPlayback::AudioStream{stream.identity, stream.corked, false});
     }
     for (const auto& [index, stream] : sourceOutputs) {
         const auto source = sources.find(stream.device);
         const bool fromMonitor = source != sources.end() && source->second.monitor;
         facts.recording.push_back(
-            MacPlayback::AudioStream{stream.identity, stream.corked, fromMonitor});
+            ComputerPlayback::AudioStream{stream.identity, stream.corked, fromMonitor});
     }
     return facts;
 }

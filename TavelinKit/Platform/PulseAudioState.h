@@ -53,7 +53,7 @@ struct PulseAudioState {
     std::map<std::uint32_t, Stream> sourceOutputs;
 
     /// The audio snapshot's raw material; absent while not `ready`.
-    std::optional<MacPlayback::AudioFacts> audioFacts() const;
+    std::optional<ComputerPlayback::AudioFacts> audioFacts() const;
     /// The default sink; absent when there is none, it is unknown, or not `ready`.
     std::optional<Sink> defaultOutput() const;
     /// Every source that is not a monitor, in the server's order.

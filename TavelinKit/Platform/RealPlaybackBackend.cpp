@@ -1,8 +1,8 @@
 // The real back end of the automation: the sound server for the audio, MPRIS on the session
 // bus for the players, XTest for the Play/Pause key.
 
-#include "Automation/MacPlayback.h"
-#include "Automation/MacPlaybackBackend.h"
+#include "Automation/ComputerPlayback.h"
+#include "Automation/ComputerPlaybackBackend.h"
 #include "Platform/MPRISPlayers.h"
 #include "Platform/XTestMediaKey.h"
 
@@ -10,7 +10,7 @@
 #include <QDBusConnection>
 #include <QPointer>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 namespace {
 
@@ -52,4 +52,4 @@ Backend realBackend() {
 
 Backend backend = realBackend();
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

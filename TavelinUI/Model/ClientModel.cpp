@@ -45,7 +45,7 @@ struct StartState {
     std::optional<int> earbudVolume() const { return std::nullopt; }
     std::vector<CustomEqualizer> customEqualizers() const { return {}; }
     WearState wear() const { return {}; }
-    bool canControlMacPlayback() const { return false; }
+    bool canControlComputerPlayback() const { return false; }
     std::optional<bool> caseTone() const { return std::nullopt; }
     bool caseToneChangeable() const { return false; }
     std::optional<bool> caseOpeningTone() const { return std::nullopt; }
@@ -235,7 +235,7 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
     case Field::wear:
         return QVariant::fromValue(s.wear());
     case Field::canControlComputerPlayback:
-        return s.canControlMacPlayback();
+        return s.canControlComputerPlayback();
     case Field::caseTone:
         return optionalVariant(s.caseTone());
     case Field::caseToneChangeable:
@@ -470,7 +470,7 @@ void ClientModel::start() {
 
 void ClientModel::connectToComputer() {
     if (client_) {
-        client_->connectToMac();
+        client_->connectToComputer();
     }
 }
 
@@ -667,7 +667,7 @@ void ClientModel::setSwipe(int code) {
 }
 
 QStringList ClientModel::addingIgnoredApp(const QString& entry, const QStringList& list) const {
-    return MacPlayback::addingIgnoredApp(entry, list);
+    return ComputerPlayback::addingIgnoredApp(entry, list);
 }
 
 bool ClientModel::findEarbud(const QString& side) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 #include "Client/EqualizerShare.h"
 #include "Client/FreeBudsClient.h"
 #include "Client/SettingsBackup.h"

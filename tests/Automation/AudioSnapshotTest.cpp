@@ -1,11 +1,11 @@
 #include "Automation/AudioSnapshot.h"
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 #include "Settings/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
 using namespace tavelin;
-using namespace tavelin::MacPlayback;
+using namespace tavelin::ComputerPlayback;
 
 namespace {
 

@@ -39,7 +39,7 @@ struct BringAudioFixture : ::testing::Test {
     FreeBudsClient& start(bool linkUp) {
         h.bluetooth.setConnected(ClientHarness::address, linkUp);
         FreeBudsClient& c = h.make();
-        c.macIDOverride = computerID;
+        c.computerIDOverride = computerID;
         c.start();
         h.clock.advance(3s);
         h.earbuds.clearReceived();
@@ -74,7 +74,7 @@ TEST_F(BringAudioFixture, ConnectedWithoutPriorityTakesIt) {
     client.bringAudioToThisComputer();
     const auto& shown = client.devices();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(shown[1].isThisMac && shown[1].audioPriority) << "shown at once";
+    EXPECT_TRUE(shown[1].isThisComputer && shown[1].audioPriority) << "shown at once";
     EXPECT_FALSE(shown[0].audioPriority);
     const auto step = h.earbuds.received(CommandID::deviceStep);
     const auto voice = h.earbuds.received(CommandID::setPriority);

@@ -83,7 +83,7 @@ TEST_F(CallRulesTest, WithBothSettingsOffNothingIsAsked) {
 }
 
 TEST_F(CallRulesTest, TheBuiltInMicrophoneIsGivenBackUntilTheUserChoosesTheEarbuds) {
-    h.settings->setValue(FreeBudsClient::useMacMicKey, true);
+    h.settings->setValue(FreeBudsClient::useComputerMicKey, true);
     ticks(1);
     EXPECT_EQ(switchedTo, std::vector<AudioInputDevice>{builtIn});
     EXPECT_EQ(client().inputGuard().switches(), 1);
@@ -99,7 +99,7 @@ TEST_F(CallRulesTest, TheBuiltInMicrophoneIsGivenBackUntilTheUserChoosesTheEarbu
 }
 
 TEST_F(CallRulesTest, AFailedSwitchIsTriedAgainAtTheNextTick) {
-    h.settings->setValue(FreeBudsClient::useMacMicKey, true);
+    h.settings->setValue(FreeBudsClient::useComputerMicKey, true);
     switchWorks = false;
     ticks(4);
     EXPECT_EQ(switchedTo.size(), 4u);
@@ -111,7 +111,7 @@ TEST_F(CallRulesTest, AFailedSwitchIsTriedAgainAtTheNextTick) {
 }
 
 TEST_F(CallRulesTest, AnUnansweredSwitchIsNoUserChoiceAndALateRefusalIsTriedAgain) {
-    h.settings->setValue(FreeBudsClient::useMacMicKey, true);
+    h.settings->setValue(FreeBudsClient::useComputerMicKey, true);
     holdAnswers = true;
     ticks(1);
     ASSERT_EQ(heldAnswers.size(), 1u);
@@ -139,13 +139,13 @@ TEST_F(CallRulesTest, AnUnansweredSwitchIsNoUserChoiceAndALateRefusalIsTriedAgai
 }
 
 TEST_F(CallRulesTest, TurningTheMicrophoneRuleOffResetsItOnceAndThenAsksNothing) {
-    h.settings->setValue(FreeBudsClient::useMacMicKey, true);
+    h.settings->setValue(FreeBudsClient::useComputerMicKey, true);
     ticks(1);
     currentInput = earbudsInput;
     ticks(1);
     ASSERT_TRUE(client().inputGuard().respecting());
 
-    h.settings->setValue(FreeBudsClient::useMacMicKey, false);
+    h.settings->setValue(FreeBudsClient::useComputerMicKey, false);
     const int queries = platformQueries;
     ticks(1);
     EXPECT_EQ(client().inputGuard(), InputGuard{});
@@ -153,7 +153,7 @@ TEST_F(CallRulesTest, TurningTheMicrophoneRuleOffResetsItOnceAndThenAsksNothing)
     EXPECT_EQ(platformQueries, queries);
 
     // On again: a clean record switches again.
-    h.settings->setValue(FreeBudsClient::useMacMicKey, true);
+    h.settings->setValue(FreeBudsClient::useComputerMicKey, true);
     ticks(1);
     EXPECT_EQ(switchedTo.size(), 2u);
 }
@@ -204,7 +204,7 @@ TEST_F(CallRulesTest, TurningTheNoiseRuleOffDuringACallPutsTheModeBack) {
 }
 
 TEST_F(CallRulesTest, TheLinkGoingDownForgetsBothRulesWithoutRestoring) {
-    h.settings->setValue(FreeBudsClient::useMacMicKey, true);
+    h.settings->setValue(FreeBudsClient::useComputerMicKey, true);
     h.settings->setValue(FreeBudsClient::callANCKey, true);
     inCall = true;
     ticks(1);

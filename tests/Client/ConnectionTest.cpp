@@ -280,11 +280,11 @@ TEST(ClientConnection, BluetoothProblemIsPublishedOnce) {
                            "Bluetooth problem: nil"}));
 }
 
-TEST(ClientConnection, ConnectToMacAsksTheLink) {
+TEST(ClientConnection, ConnectToComputerAsksTheLink) {
     ClientHarness h;
     h.bluetooth.setConnected(ClientHarness::address, false);
     auto& client = h.make();
-    client.connectToMac();
+    client.connectToComputer();
     EXPECT_EQ(h.bluetooth.connectCalls(ClientHarness::address), 1);
 }
 
@@ -299,13 +299,13 @@ TEST(ClientConnection, ARefusedConnectIsTheLastErrorUntilTheNextAttempt) {
     ASSERT_EQ(client.status(), Status::disconnected);
 
     h.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
-    client.connectToMac();
+    client.connectToComputer();
     EXPECT_EQ(client.lastError(),
               QStringLiteral("Could not connect the earbuds: br-connection-page-timeout"));
     EXPECT_EQ(client.status(), Status::disconnected);
 
     h.bluetooth.setConnectRefusal(std::nullopt);
-    client.connectToMac();
+    client.connectToComputer();
     EXPECT_EQ(client.lastError(), std::nullopt) << "a new attempt";
     h.clock.advance(3s);
     EXPECT_EQ(client.status(), Status::connected);

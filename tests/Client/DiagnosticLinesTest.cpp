@@ -70,7 +70,7 @@ protected:
 
     FreeBudsClient& connect() {
         FreeBudsClient& c = h.make();
-        c.macIDOverride = computerID;
+        c.computerIDOverride = computerID;
         c.audioSnapshot = [this](const QString&) { return fake.current; };
         c.start();
         h.clock.advance(3s);
@@ -298,7 +298,7 @@ TEST_F(DiagnosticLinesTest, TheCallRulesActing) {
     const AudioInputDevice builtIn{1, QStringLiteral("Built-in Audio Analog Stereo"), true};
     std::optional<AudioInputDevice> input = earbudsInput;
     bool inCall = false;
-    h.settings->setValue(FreeBudsClient::useMacMicKey, true);
+    h.settings->setValue(FreeBudsClient::useComputerMicKey, true);
     h.settings->setValue(FreeBudsClient::callANCKey, true);
     FreeBudsClient& c = connectQuietly();
     c.inputControl.defaultInput = [&] { return input; };

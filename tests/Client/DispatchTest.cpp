@@ -41,7 +41,7 @@ Bytes concat(Bytes a, const Bytes& b) {
 
 // Host addresses as the earbuds send them, and their ids.
 const Bytes macAddress{0xA1, 0x0B, 0x00, 0xFF, 0x10, 0x2C};
-const QString macID = QStringLiteral("a10b00ff102c");
+const QString computerID = QStringLiteral("a10b00ff102c");
 const Bytes phoneAddress{0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
 const QString phoneID = QStringLiteral("010203040506");
 const Bytes laptopAddress{0x11, 0x12, 0x13, 0x14, 0x15, 0x16};
@@ -87,7 +87,7 @@ protected:
         services.batteryHistory = std::make_shared<BatteryHistory>([data] { return data; });
         services.usageStats = std::make_shared<UsageStats>([data] { return data; });
         auto made = std::make_unique<FreeBudsClient>(BluetoothEnvironment{}, std::move(services));
-        made->macIDOverride = macID;
+        made->computerIDOverride = computerID;
         QObject::connect(made.get(), &FreeBudsClient::changed, [this] { ++changes; });
         return made;
     }
@@ -761,7 +761,7 @@ TEST_F(DispatchTest, NothingIsLoggedWhileTheLogIsOff) {
     client->apply(packet(CommandID::deviceEvent, {{5, concat(macAddress, {9})}}));
     client->apply(packet(CommandID::deviceInfo, {{15, text("M")}}));
     EXPECT_EQ(client->earbudVolume(), 42);
-    EXPECT_EQ(client->macIsStreaming(), true);
+    EXPECT_EQ(client->computerIsStreaming(), true);
     EXPECT_EQ(DiagnosticLog::contents(), QString());
 }
 
@@ -882,13 +882,13 @@ TEST_F(DispatchTest, DeviceListAnswers) {
     EXPECT_EQ(client->devices()[1].name, QStringLiteral("Caf\uFFFD"));
 
     // Hosts other than this computer never touch the streaming state.
-    EXPECT_EQ(client->macIsStreaming(), std::nullopt);
+    EXPECT_EQ(client->computerIsStreaming(), std::nullopt);
     EXPECT_TRUE(logged(QStringLiteral("stream")).isEmpty());
 }
 
-TEST_F(DispatchTest, ThisMacInTheDeviceList) {
+TEST_F(DispatchTest, ThisComputerInTheDeviceList) {
     addHost(phoneAddress, 1);
-    EXPECT_FALSE(device(phoneID)->isThisMac);
+    EXPECT_FALSE(device(phoneID)->isThisComputer);
 
     struct Row {
         std::uint8_t state;
@@ -905,28 +905,28 @@ TEST_F(DispatchTest, ThisMacInTheDeviceList) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
         client->apply(packet(CommandID::devices, {{4, macAddress}, {5, {row.state}}}));
-        EXPECT_EQ(client->macIsStreaming(), row.streaming);
-        ASSERT_NE(device(macID), nullptr);
-        EXPECT_TRUE(device(macID)->isThisMac);
+        EXPECT_EQ(client->computerIsStreaming(), row.streaming);
+        ASSERT_NE(device(computerID), nullptr);
+        EXPECT_TRUE(device(computerID)->isThisComputer);
         lines << QString::fromLatin1(row.line);
     }
     // Without a state byte nothing about the stream changes.
     client->apply(packet(CommandID::devices, {{4, macAddress}, {5, {0, 0}}}));
-    EXPECT_EQ(client->macIsStreaming(), true);
+    EXPECT_EQ(client->computerIsStreaming(), true);
     EXPECT_EQ(logged(QStringLiteral("stream")), lines);
 }
 
-TEST_F(DispatchTest, AnEntryKeepsWhetherItIsThisMac) {
-    client->macIDOverride = phoneID;
+TEST_F(DispatchTest, AnEntryKeepsWhetherItIsThisComputer) {
+    client->computerIDOverride = phoneID;
     addHost(phoneAddress, 4);
-    client->macIDOverride = laptopID;
+    client->computerIDOverride = laptopID;
     addHost(phoneAddress, 4, 0x09);
-    EXPECT_TRUE(device(phoneID)->isThisMac);
+    EXPECT_TRUE(device(phoneID)->isThisComputer);
     // The stream follows the entry's own mark, so the phone's state still counts.
-    EXPECT_EQ(client->macIsStreaming(), true);
+    EXPECT_EQ(client->computerIsStreaming(), true);
     addHost(laptopAddress, 4);
-    EXPECT_TRUE(device(laptopID)->isThisMac);
-    EXPECT_EQ(client->macIsStreaming(), false);
+    EXPECT_TRUE(device(laptopID)->isThisComputer);
+    EXPECT_EQ(client->computerIsStreaming(), false);
 }
 
 // ---- Device events ----
@@ -969,7 +969,7 @@ TEST_F(DeviceEventTest, VoicePriorityMovesToOneHostOrNone) {
     EXPECT_EQ(apply(packet(CommandID::deviceEvent, {{7, laptopAddress}})), 1);
     EXPECT_FALSE(device(phoneID)->voicePriority);
     EXPECT_TRUE(device(laptopID)->voicePriority);
-    EXPECT_FALSE(device(macID)->voicePriority);
+    EXPECT_FALSE(device(computerID)->voicePriority);
 
     EXPECT_EQ(apply(packet(CommandID::deviceEvent, {{7, Bytes(6, 0)}})), 1);
     for (const ConnectedDevice& d : client->devices()) {
@@ -982,7 +982,7 @@ TEST_F(DeviceEventTest, AudioPriorityChangesOneEntry) {
     EXPECT_FALSE(device(phoneID)->audioPriority);
     EXPECT_TRUE(device(laptopID)->audioPriority);
     EXPECT_EQ(apply(packet(CommandID::deviceEvent, {{9, concat(macAddress, {1})}})), 1);
-    EXPECT_TRUE(device(macID)->audioPriority);
+    EXPECT_TRUE(device(computerID)->audioPriority);
     EXPECT_TRUE(device(laptopID)->audioPriority);
 }
 
@@ -992,10 +992,10 @@ TEST_F(DeviceEventTest, AllThreeTagsInOnePacket) {
                                                     {5, concat(macAddress, {9})}})),
               3);
     EXPECT_FALSE(device(laptopID)->audioPriority);
-    EXPECT_TRUE(device(macID)->voicePriority);
+    EXPECT_TRUE(device(computerID)->voicePriority);
     EXPECT_FALSE(device(phoneID)->voicePriority);
-    EXPECT_TRUE(device(macID)->isPlaying);
-    EXPECT_EQ(client->macIsStreaming(), true);
+    EXPECT_TRUE(device(computerID)->isPlaying);
+    EXPECT_EQ(client->computerIsStreaming(), true);
 }
 
 TEST_F(DeviceEventTest, MalformedTagsAreSkippedOneByOne) {
@@ -1021,7 +1021,7 @@ TEST_F(DeviceEventTest, EventsNeverAddEntries) {
     EXPECT_EQ(client->devices().size(), 3U);
 }
 
-TEST_F(DeviceEventTest, ThisMacStream) {
+TEST_F(DeviceEventTest, ThisComputerStream) {
     struct Row {
         std::uint8_t state;
         std::optional<bool> streaming;
@@ -1037,18 +1037,18 @@ TEST_F(DeviceEventTest, ThisMacStream) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
         client->apply(packet(CommandID::deviceEvent, {{5, concat(macAddress, {row.state})}}));
-        EXPECT_EQ(client->macIsStreaming(), row.streaming);
-        EXPECT_EQ(device(macID)->isConnected, row.state != 0);
+        EXPECT_EQ(client->computerIsStreaming(), row.streaming);
+        EXPECT_EQ(device(computerID)->isConnected, row.state != 0);
         lines << QString::fromLatin1(row.line);
     }
     EXPECT_EQ(logged(QStringLiteral("stream")), lines);
 }
 
-TEST_F(DeviceEventTest, ThisMacIsRecognisedByIdNotByEntry) {
+TEST_F(DeviceEventTest, ThisComputerIsRecognisedByIdNotByEntry) {
     // The event speaks of this computer's id even when the list has no entry for it.
     fresh();
     client->apply(packet(CommandID::deviceEvent, {{5, concat(macAddress, {9})}}));
-    EXPECT_EQ(client->macIsStreaming(), true);
+    EXPECT_EQ(client->computerIsStreaming(), true);
     EXPECT_TRUE(client->devices().empty());
 }
 

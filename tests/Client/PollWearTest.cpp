@@ -22,7 +22,7 @@ protected:
         h.earbuds.state().autoPause = true;
         h.connected();
         ASSERT_EQ(h.client->autoPause(), true);
-        ASSERT_FALSE(h.client->macIsStreaming().has_value());
+        ASSERT_FALSE(h.client->computerIsStreaming().has_value());
     }
     ClientHarness h;
 };
@@ -41,11 +41,11 @@ TEST_F(PollWear, EveryTickWhileMusicPlays) {
 }
 
 TEST_F(PollWear, EveryTickWhileTheEarbudsSayThisComputerStreams) {
-    h.client->macIDOverride = QStringLiteral("a1b2c3d4e5f6");
+    h.client->computerIDOverride = QStringLiteral("a1b2c3d4e5f6");
     h.earbuds.sendDeviceEvent(
         std::vector<Parameter>{{5, {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x09}}});
     h.clock.advance(100ms);
-    ASSERT_EQ(h.client->macIsStreaming(), true);
+    ASSERT_EQ(h.client->computerIsStreaming(), true);
     EXPECT_EQ(wearPollsDuring(h, 8000ms), 10u);
 }
 

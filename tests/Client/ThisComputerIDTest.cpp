@@ -19,7 +19,7 @@ TEST(ThisComputerID, ComesFromTheAdapterAddressReversed) {
         SCOPED_TRACE(row.address);
         ClientHarness h;
         h.bluetooth.setHostAddress(QString::fromLatin1(row.address));
-        EXPECT_EQ(h.make().thisMacID(), row.id);
+        EXPECT_EQ(h.make().thisComputerID(), row.id);
     }
 }
 
@@ -27,14 +27,14 @@ TEST(ThisComputerID, IsAskedForAgainUntilTheAdapterCanBeReadThenKept) {
     ClientHarness h;
     h.bluetooth.setHostAddress(std::nullopt); // the Bluetooth service is not up yet
     FreeBudsClient& client = h.make();
-    EXPECT_EQ(client.thisMacID(), std::nullopt);
+    EXPECT_EQ(client.thisComputerID(), std::nullopt);
     EXPECT_EQ(client.alias(QStringLiteral("ffeeddccbbaa")), QStringLiteral("device-1"));
 
     h.bluetooth.setHostAddress(QStringLiteral("AA:BB:CC:DD:EE:FF"));
-    EXPECT_EQ(client.thisMacID(), QStringLiteral("ffeeddccbbaa"));
-    EXPECT_EQ(client.macID(), QStringLiteral("ffeeddccbbaa"));
+    EXPECT_EQ(client.thisComputerID(), QStringLiteral("ffeeddccbbaa"));
+    EXPECT_EQ(client.computerID(), QStringLiteral("ffeeddccbbaa"));
 
     // Once known it stays, also while the adapter is gone.
     h.bluetooth.setHostAddress(std::nullopt);
-    EXPECT_EQ(client.thisMacID(), QStringLiteral("ffeeddccbbaa"));
+    EXPECT_EQ(client.thisComputerID(), QStringLiteral("ffeeddccbbaa"));
 }

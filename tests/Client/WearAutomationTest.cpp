@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString macID = QStringLiteral("a10b00ff102c");
+const QString computerID = QStringLiteral("a10b00ff102c");
 const QString music = QStringLiteral("com.apple.Music");
 const QString vlc = QStringLiteral("org.videolan.vlc");
 const QString firefox = QStringLiteral("org.mozilla.firefox");
@@ -22,7 +22,7 @@ protected:
         h.enableLog();
         h.earbuds.state().autoPause = true;
         ConnectedDevice mac;
-        mac.id = macID;
+        mac.id = computerID;
         mac.name = QStringLiteral("Laptop");
         mac.kind = DeviceKind::computer;
         mac.isConnected = true;
@@ -31,14 +31,14 @@ protected:
         h.earbuds.state().wear = WearState{true, true, false, false};
 
         FreeBudsClient& c = h.make();
-        c.macIDOverride = macID;
+        c.computerIDOverride = computerID;
         c.audioSnapshot = [this](const QString&) { return fake.current; };
         c.promptForPlaybackControl = [this] { ++prompts; };
         c.start();
         h.clock.advance(3s);
         ASSERT_EQ(c.status(), FreeBudsClient::Status::connected);
         ASSERT_EQ(c.autoPause(), true);
-        ASSERT_EQ(c.macIsStreaming(), true);
+        ASSERT_EQ(c.computerIsStreaming(), true);
         ASSERT_EQ(c.playbackPolicy().previousCount, 2);
     }
 
@@ -53,9 +53,9 @@ protected:
     }
 
     /// The earbuds tell whether this computer's audio flows to them.
-    void macStreams(bool flowing) {
+    void computerStreams(bool flowing) {
         h.earbuds.state().devices.back().isPlaying = flowing;
-        h.earbuds.sendDeviceEvent(macID);
+        h.earbuds.sendDeviceEvent(computerID);
     }
 
     /// The Play/Pause key toggles a player without a script interface.
@@ -64,7 +64,7 @@ protected:
             const bool wasPlaying = fake.current.outputs.contains(vlc);
             fake.current =
                 FakePlaybackBackend::onEarbuds(wasPlaying ? QStringList{} : QStringList{vlc});
-            macStreams(!wasPlaying);
+            computerStreams(!wasPlaying);
         };
     }
 
@@ -82,7 +82,7 @@ TEST_F(WearAutomationTest, AnEarbudOutPausesAndBackInResumes) {
 
     wear(true, false);
     ASSERT_TRUE(client().playbackPolicy().pausedAt.has_value());
-    MacPlayback::PausedMedia paused;
+    ComputerPlayback::PausedMedia paused;
     paused.players = {music};
     paused.bundles = {music};
     paused.pausedAt = *client().playbackPolicy().pausedAt;
@@ -120,14 +120,14 @@ TEST_F(WearAutomationTest, AnEarbudOutPausesAndBackInResumes) {
 TEST_F(WearAutomationTest, NothingIsPausedWhenTheEarbudsSayTheAudioDoesNotFlowOrNothingPlays) {
     fake.playerPlays[music] = true;
     fake.current = FakePlaybackBackend::onEarbuds({music});
-    macStreams(false);
+    computerStreams(false);
     h.clock.runDue();
-    ASSERT_EQ(client().macIsStreaming(), false);
+    ASSERT_EQ(client().computerIsStreaming(), false);
     wear(true, false);
     EXPECT_TRUE(fake.calls.isEmpty());
 
     wear(true, true);
-    macStreams(true);
+    computerStreams(true);
     fake.current = FakePlaybackBackend::onEarbuds({});
     wear(false, true);
     wear(true, true);
@@ -159,7 +159,7 @@ TEST_F(WearAutomationTest, AResumeWaitsForThePauseThatIsStillVerifying) {
                            "[]",
                            "resumed: by name [], by key true"}));
     EXPECT_EQ(fake.current.outputs, QStringList{vlc});
-    EXPECT_EQ(client().macIsStreaming(), true);
+    EXPECT_EQ(client().computerIsStreaming(), true);
     const QStringList all = h.logLines();
     EXPECT_LT(all.indexOf(QStringLiteral("[pause] paused: by name [], by key true")),
               all.indexOf(QStringLiteral("[resume] resumed: by name [], by key true")));
@@ -226,9 +226,9 @@ TEST_F(WearAutomationTest, APauseThatStoppedNothingAsksForTheKeyOnceAndResumesNo
     // Without the earbuds' word on the stream the key is not allowed: no prompt at all.
     wear(true, true);
     h.earbuds.state().devices.back().isConnected = false;
-    h.earbuds.sendDeviceEvent(macID);
+    h.earbuds.sendDeviceEvent(computerID);
     h.clock.runDue();
-    ASSERT_EQ(client().macIsStreaming(), std::nullopt);
+    ASSERT_EQ(client().computerIsStreaming(), std::nullopt);
     wear(false, true);
     EXPECT_EQ(client().usageStats().month().autoPauses, 3);
     EXPECT_EQ(fake.keyPresses(), 0);
@@ -263,7 +263,7 @@ TEST_F(WearAutomationTest, ADisconnectionForgetsThePauseButNotTheRunningPauseTas
     client().tick();
     EXPECT_EQ(client().playbackPolicy(), PlaybackPolicy{});
     EXPECT_TRUE(client().pausedMedia().isEmpty());
-    EXPECT_EQ(client().macIsStreaming(), std::nullopt);
+    EXPECT_EQ(client().computerIsStreaming(), std::nullopt);
     EXPECT_EQ(h.logLines(QStringLiteral("pause")).last(),
               QStringLiteral("earbuds disconnected: forgot the pause made before"));
 

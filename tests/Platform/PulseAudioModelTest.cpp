@@ -1,7 +1,7 @@
 #include "PrivatePulseAudio.h"
 
 #include "Automation/InputControl.h"
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 #include "Platform/PulseAudioModel.h"
 
 #include <QElapsedTimer>
@@ -19,7 +19,7 @@
 #include <signal.h>
 
 using namespace tavelin;
-using namespace tavelin::MacPlayback;
+using namespace tavelin::ComputerPlayback;
 using namespace tavelin::test;
 using namespace std::chrono_literals;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavelin;
-using tavelin::MacPlayback::AudioStream;
+using tavelin::ComputerPlayback::AudioStream;
 
 namespace {
 
@@ -27,7 +27,7 @@ PulseAudioState sample() {
 } // namespace
 
 TEST(PulseAudioState, GivesTheFactsInTheServersOrderWithMonitorsMarked) {
-    const std::optional<MacPlayback::AudioFacts> facts = sample().audioFacts();
+    const std::optional<ComputerPlayback::AudioFacts> facts = sample().audioFacts();
     ASSERT_TRUE(facts.has_value());
     EXPECT_EQ(facts->defaultOutput, QStringLiteral("Speakers"));
     ASSERT_EQ(facts->playback.size(), 2u);

@@ -306,7 +306,8 @@ TEST_F(KeptFilesTest, APreferenceThatCannotBeSavedIsLoggedAndSavedAtTheNextChang
         EXPECT_FALSE(store->save());
         store->setValue(QStringLiteral("hotKeyEnabled"), false);
         EXPECT_FALSE(store->save());
-        // The log writes on its own thread: its line must meet the full disk too.
+        // The log writes on its own thread: its line about the failure is to meet the full
+        // disk too, however late that thread runs.
         DiagnosticLog::flush();
     }
     EXPECT_EQ(readAll(files.preferences()), "[General]\ndiagnosticLog=true\n");

@@ -44,7 +44,7 @@ FreeBudsClient& start(PanelHarness& p, std::vector<ConnectedDevice> hosts, bool 
     p.earbuds.earbuds.state().devices = std::move(hosts);
     p.earbuds.bluetooth.setConnected(ClientHarness::address, linkUp);
     FreeBudsClient& client = p.make();
-    client.macIDOverride = computerID;
+    client.computerIDOverride = computerID;
     client.start();
     p.advance(3s);
     return client;

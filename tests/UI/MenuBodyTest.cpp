@@ -411,7 +411,7 @@ TEST(MenuBody, PlaybackHintSaysWhatPausingOtherPlayersNeeds) {
 
     p.trusted = true;
     p.advance(2s); // the client's next step reads the permission
-    ASSERT_TRUE(p.client().canControlMacPlayback());
+    ASSERT_TRUE(p.client().canControlComputerPlayback());
     EXPECT_FALSE(p.shown("playbackHint"));
 }
 

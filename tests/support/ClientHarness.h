@@ -76,7 +76,7 @@ public:
     RecordingTonePlayer tone;
     FakeBluetooth bluetooth;
     std::shared_ptr<MemorySettingsStore> settings;
-    MacPlayback::AudioSnapshot audio;
+    ComputerPlayback::AudioSnapshot audio;
     /// Whether the media key can be pressed, as the client's tick asks; unset means never.
     std::function<bool()> canControlPlayback;
     /// The client's update checker when set before `make`; else an offline one.

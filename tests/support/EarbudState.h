@@ -50,7 +50,7 @@ struct EarbudState {
 
     GestureSettings gestures = defaultGestures();
     WearState wear;
-    /// The hosts the earbuds know, in their order; `isThisMac` plays no part here.
+    /// The hosts the earbuds know, in their order; `isThisComputer` plays no part here.
     std::vector<ConnectedDevice> devices = defaultDevices();
     /// The id of the host the control channel comes from (the computer under test), when it
     /// is one of `devices`: a channel can only open over its Bluetooth link, so an open

@@ -4,8 +4,8 @@
 
 namespace tavelin::test {
 
-FakePlaybackBackend::FakePlaybackBackend() : saved_(MacPlayback::backend) {
-    MacPlayback::Backend fake;
+FakePlaybackBackend::FakePlaybackBackend() : saved_(ComputerPlayback::backend) {
+    ComputerPlayback::Backend fake;
     fake.isTrusted = [this] { return trusted; };
     fake.snapshot = [this](const QString& name) { return snapshot(name); };
     fake.tell = [this](QString player, QString command) {
@@ -18,18 +18,18 @@ FakePlaybackBackend::FakePlaybackBackend() : saved_(MacPlayback::backend) {
         }
     };
     fake.playerIsPlaying = [this](QString player) { return playerIsPlaying(std::move(player)); };
-    MacPlayback::backend = fake;
+    ComputerPlayback::backend = fake;
     onCommand = [this](const QString& player, const QString& command) {
         applyCommand(player, command);
     };
 }
 
 FakePlaybackBackend::~FakePlaybackBackend() {
-    MacPlayback::backend = saved_;
+    ComputerPlayback::backend = saved_;
 }
 
-MacPlayback::AudioSnapshot FakePlaybackBackend::onEarbuds(QStringList outputs, QStringList inputs) {
-    MacPlayback::AudioSnapshot snapshot;
+ComputerPlayback::AudioSnapshot FakePlaybackBackend::onEarbuds(QStringList outputs, QStringList inputs) {
+    ComputerPlayback::AudioSnapshot snapshot;
     snapshot.outputName = earbudsName;
     snapshot.onEarbuds = true;
     std::sort(outputs.begin(), outputs.end());
@@ -39,10 +39,10 @@ MacPlayback::AudioSnapshot FakePlaybackBackend::onEarbuds(QStringList outputs, Q
     return snapshot;
 }
 
-MacPlayback::AudioSnapshot FakePlaybackBackend::snapshot(const QString& /*deviceName*/) {
+ComputerPlayback::AudioSnapshot FakePlaybackBackend::snapshot(const QString& /*deviceName*/) {
     calls << QStringLiteral("snapshot");
     if (!script.empty()) {
-        MacPlayback::AudioSnapshot next = script.front();
+        ComputerPlayback::AudioSnapshot next = script.front();
         script.pop_front();
         return next;
     }

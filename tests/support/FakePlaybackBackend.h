@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Automation/AudioSnapshot.h"
-#include "Automation/MacPlaybackBackend.h"
+#include "Automation/ComputerPlaybackBackend.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@
 
 namespace tavelin::test {
 
-/// A computer's audio and players in software, installed as `MacPlayback::backend` for the
+/// A computer's audio and players in software, installed as `ComputerPlayback::backend` for the
 /// fake's life (the previous back end comes back afterwards). Every call is written to
 /// `calls` in order: "snapshot", "key", "state <player>", "tell <player> <command>".
 class FakePlaybackBackend {
@@ -27,12 +27,12 @@ public:
 
     /// A look at audio that goes to the earbuds, with these applications playing and
     /// recording.
-    static MacPlayback::AudioSnapshot onEarbuds(QStringList outputs, QStringList inputs = {});
+    static ComputerPlayback::AudioSnapshot onEarbuds(QStringList outputs, QStringList inputs = {});
 
     /// What the next snapshots show, one each, before `current` is shown again.
-    std::deque<MacPlayback::AudioSnapshot> script;
+    std::deque<ComputerPlayback::AudioSnapshot> script;
     /// What a snapshot shows when `script` is empty.
-    MacPlayback::AudioSnapshot current = onEarbuds({});
+    ComputerPlayback::AudioSnapshot current = onEarbuds({});
     bool trusted = true;
     /// A player's answer to the state query; a player not listed is not running.
     std::map<QString, std::optional<bool>> playerPlays;
@@ -48,14 +48,14 @@ public:
     int keyPresses() const { return static_cast<int>(calls.count(QStringLiteral("key"))); }
 
     /// The fake's snapshot, for the client's own looks at the audio.
-    MacPlayback::AudioSnapshot snapshot(const QString& deviceName);
+    ComputerPlayback::AudioSnapshot snapshot(const QString& deviceName);
 
 private:
     QCoro::Task<bool> tell(QString player, QString command);
     QCoro::Task<std::optional<bool>> playerIsPlaying(QString player);
     void applyCommand(const QString& player, const QString& command);
 
-    MacPlayback::Backend saved_;
+    ComputerPlayback::Backend saved_;
 };
 
 } // namespace tavelin::test

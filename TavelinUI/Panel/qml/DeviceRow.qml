@@ -15,14 +15,14 @@ RowLayout {
     required property bool showsPriorityIcons
 
     readonly property var style: ThemedRoot.style
-    readonly property string stateText: device.isThisMac ? qsTr("This computer")
+    readonly property string stateText: device.isThisComputer ? qsTr("This computer")
                                         : device.isConnected ? qsTr("Connected")
                                                              : qsTr("Not connected")
     readonly property string playingSuffix: device.isPlaying ? " \u00B7 " + qsTr("Playing") : ""
     readonly property string controlText: {
         if (!device.isConnected)
             return qsTr("Connect")
-        if (showsPriorityIcons && device.isThisMac)
+        if (showsPriorityIcons && device.isThisComputer)
             return qsTr("Disconnect this computer")
         return qsTr("Disconnect")
     }

@@ -87,7 +87,7 @@ const std::vector<Scene> scenes{
          p.make().start();
          p.runDue();
          p.earbuds.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
-         p.client().connectToMac();
+         p.client().connectToComputer();
          p.runDue();
      }},
     {"connectedAdaptive",
@@ -180,7 +180,7 @@ void threeHosts(PanelHarness& p) {
     laptop.name = QStringLiteral("Old laptop");
     laptop.kind = DeviceKind::other;
     p.earbuds.earbuds.state().devices = {computer, phone, laptop};
-    p.make().macIDOverride = computer.id;
+    p.make().computerIDOverride = computer.id;
     p.client().start();
     p.advance(3s);
 }

@@ -32,7 +32,7 @@ const std::vector<Scene> scenes{
          p.make().start();
          p.runDue();
          p.earbuds.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
-         p.client().connectToMac();
+         p.client().connectToComputer();
          p.runDue();
      }},
     {"connecting",

@@ -1,10 +1,10 @@
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 
 #include "Settings/SettingsStore.h"
 
 #include <algorithm>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 std::function<QStringList()> ignoredApps = &storedIgnoredApps;
 
@@ -75,4 +75,4 @@ void repairAndRequestAccess() {
     requestTrust();
 }
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

@@ -1,12 +1,12 @@
-#include "Automation/MacPlayback.h"
+#include "Automation/ComputerPlayback.h"
 #include "Settings/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
 using namespace tavelin;
-using namespace tavelin::MacPlayback;
+using namespace tavelin::ComputerPlayback;
 
-TEST(MacPlayback, PlayerOfABundle) {
+TEST(ComputerPlayback, PlayerOfABundle) {
     struct Case {
         const char* bundle;
         std::optional<QString> player;
@@ -27,7 +27,7 @@ TEST(MacPlayback, PlayerOfABundle) {
     }
 }
 
-TEST(MacPlayback, StoredIgnoredAppsKeepNonEmptyLinesUntrimmed) {
+TEST(ComputerPlayback, StoredIgnoredAppsKeepNonEmptyLinesUntrimmed) {
     auto store = std::make_shared<MemorySettingsStore>();
     SettingsStore::setStandard(store);
     EXPECT_TRUE(storedIgnoredApps().isEmpty());
@@ -37,7 +37,7 @@ TEST(MacPlayback, StoredIgnoredAppsKeepNonEmptyLinesUntrimmed) {
     SettingsStore::setStandard(nullptr);
 }
 
-TEST(MacPlayback, AddingIgnoredApp) {
+TEST(ComputerPlayback, AddingIgnoredApp) {
     const QStringList existing = {QStringLiteral("com.spotify.client")};
     struct Case {
         const char* entry;

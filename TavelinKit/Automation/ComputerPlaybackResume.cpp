@@ -1,14 +1,14 @@
-#include "Automation/MacPlaybackResume.h"
+#include "Automation/ComputerPlaybackResume.h"
 
-#include "Automation/MacPlayback.h"
-#include "Automation/MacPlaybackBackend.h"
+#include "Automation/ComputerPlayback.h"
+#include "Automation/ComputerPlaybackBackend.h"
 #include "Records/DiagnosticLog.h"
 #include "Records/LogFormat.h"
 
 #include <algorithm>
 #include <set>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 namespace {
 
@@ -127,4 +127,4 @@ QCoro::Task<> resume(PausedMedia record, QString deviceName,
     });
 }
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

@@ -1,4 +1,4 @@
-#include "Automation/MacPlaybackResume.h"
+#include "Automation/ComputerPlaybackResume.h"
 #include "Records/DiagnosticLog.h"
 #include "Settings/MemorySettingsStore.h"
 #include "support/FakePlaybackBackend.h"
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavelin;
-using namespace tavelin::MacPlayback;
+using namespace tavelin::ComputerPlayback;
 using namespace tavelin::test;
 using namespace std::chrono_literals;
 
@@ -28,7 +28,7 @@ const QString keyLine =
     QStringLiteral("sent the Play/Pause key; started by it, other than what was paused: [%1]");
 
 /// Resume against a fake computer whose waits are written down and end at once.
-class MacPlaybackResumeTest : public ::testing::Test {
+class ComputerPlaybackResumeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -78,7 +78,7 @@ protected:
 
 } // namespace
 
-TEST_F(MacPlaybackResumeTest, PlayersPausedByNameArePlayedByName) {
+TEST_F(ComputerPlaybackResumeTest, PlayersPausedByNameArePlayedByName) {
     fake.playerPlays[music] = false;
     fake.playerPlays[spotify] = false;
     run(record({music, spotify}, false, {music, spotify}));
@@ -87,7 +87,7 @@ TEST_F(MacPlaybackResumeTest, PlayersPausedByNameArePlayedByName) {
     EXPECT_TRUE(lines().isEmpty());
 }
 
-TEST_F(MacPlaybackResumeTest, APauseByKeyIsAnsweredWithTheKey) {
+TEST_F(ComputerPlaybackResumeTest, APauseByKeyIsAnsweredWithTheKey) {
     fake.playerPlays[music] = false;
     fake.onKey = [this] { fake.current = FakePlaybackBackend::onEarbuds({music, vlc}); };
     run(record({music}, true, {music, vlc}));
@@ -97,7 +97,7 @@ TEST_F(MacPlaybackResumeTest, APauseByKeyIsAnsweredWithTheKey) {
     EXPECT_EQ(lines(), QStringList{keyLine.arg(QString())});
 }
 
-TEST_F(MacPlaybackResumeTest, WhatPlaysAgainMoreThanTwelveSecondsLaterWasResumedByHand) {
+TEST_F(ComputerPlaybackResumeTest, WhatPlaysAgainMoreThanTwelveSecondsLaterWasResumedByHand) {
     fake.current = FakePlaybackBackend::onEarbuds({mpv, vlc});
     const PausedMedia media = record({}, true, {vlc, mpv});
     run(media, 12001ms);
@@ -115,14 +115,14 @@ TEST_F(MacPlaybackResumeTest, WhatPlaysAgainMoreThanTwelveSecondsLaterWasResumed
     EXPECT_EQ(fake.keyPresses(), 2);
 }
 
-TEST_F(MacPlaybackResumeTest, WithoutPermissionTheKeyIsNotPressed) {
+TEST_F(ComputerPlaybackResumeTest, WithoutPermissionTheKeyIsNotPressed) {
     fake.trusted = false;
     run(record({}, true, {}));
     EXPECT_EQ(fake.keyPresses(), 0);
     EXPECT_EQ(lines(), QStringList{"needs the Play/Pause key, but the media key is not allowed"});
 }
 
-TEST_F(MacPlaybackResumeTest, MusicTheEarbudsAlreadyHearIsNotInterrupted) {
+TEST_F(ComputerPlaybackResumeTest, MusicTheEarbudsAlreadyHearIsNotInterrupted) {
     struct Case {
         std::optional<bool> streaming;
         QStringList outputs;
@@ -144,7 +144,7 @@ TEST_F(MacPlaybackResumeTest, MusicTheEarbudsAlreadyHearIsNotInterrupted) {
                                               "playing; did not press the key"));
 }
 
-TEST_F(MacPlaybackResumeTest, APlayerTheKeyStartedIsPausedByName) {
+TEST_F(ComputerPlaybackResumeTest, APlayerTheKeyStartedIsPausedByName) {
     fake.playerPlays[music] = false;
     fake.onKey = [this] {
         fake.playerPlays[music] = true;
@@ -158,7 +158,7 @@ TEST_F(MacPlaybackResumeTest, APlayerTheKeyStartedIsPausedByName) {
                                     "paused stays paused"}));
 }
 
-TEST_F(MacPlaybackResumeTest, AnAppTheKeyStartedOtherwiseGetsTheKeyAgain) {
+TEST_F(ComputerPlaybackResumeTest, AnAppTheKeyStartedOtherwiseGetsTheKeyAgain) {
     struct Case {
         QStringList started;
         bool musicCommandFails;

@@ -1,4 +1,4 @@
-#include "Automation/MacPlaybackPause.h"
+#include "Automation/ComputerPlaybackPause.h"
 #include "Records/DiagnosticLog.h"
 #include "Settings/MemorySettingsStore.h"
 #include "support/FakePlaybackBackend.h"
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavelin;
-using namespace tavelin::MacPlayback;
+using namespace tavelin::ComputerPlayback;
 using namespace tavelin::test;
 using namespace std::chrono_literals;
 
@@ -26,7 +26,7 @@ const auto pausedTime = std::chrono::system_clock::time_point{} + 500000h;
 
 /// Pause against a fake computer: its waits are written down and end at once, and the
 /// earbuds' streaming report follows a script (its last answer repeats).
-class MacPlaybackPauseTest : public ::testing::Test {
+class ComputerPlaybackPauseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -85,7 +85,7 @@ protected:
 
 } // namespace
 
-TEST_F(MacPlaybackPauseTest, NothingGivenPausesNothing) {
+TEST_F(ComputerPlaybackPauseTest, NothingGivenPausesNothing) {
     const PausedMedia media = run({});
     EXPECT_EQ(media, record({}, false, {}));
     EXPECT_TRUE(media.isEmpty());
@@ -94,7 +94,7 @@ TEST_F(MacPlaybackPauseTest, NothingGivenPausesNothing) {
                                    "media key allowed: true"});
 }
 
-TEST_F(MacPlaybackPauseTest, AnUnknownSourceNeverGetsTheKey) {
+TEST_F(ComputerPlaybackPauseTest, AnUnknownSourceNeverGetsTheKey) {
     const PausedMedia media = run({unknown, unknown});
     EXPECT_TRUE(media.isEmpty());
     EXPECT_EQ(fake.keyPresses(), 0);
@@ -104,7 +104,7 @@ TEST_F(MacPlaybackPauseTest, AnUnknownSourceNeverGetsTheKey) {
                                     "media key allowed: true"}));
 }
 
-TEST_F(MacPlaybackPauseTest, APlayerThatPlaysIsPausedByName) {
+TEST_F(ComputerPlaybackPauseTest, APlayerThatPlaysIsPausedByName) {
     fake.playerPlays[music] = true;
     fake.current = FakePlaybackBackend::onEarbuds({music});
     const PausedMedia media = run({music});
@@ -114,7 +114,7 @@ TEST_F(MacPlaybackPauseTest, APlayerThatPlaysIsPausedByName) {
                                    "true, media key allowed: true"});
 }
 
-TEST_F(MacPlaybackPauseTest, APlayerThatIsNotRunningIsStillToldAndThenNeedsTheKey) {
+TEST_F(ComputerPlaybackPauseTest, APlayerThatIsNotRunningIsStillToldAndThenNeedsTheKey) {
     // Not running: no state answer, and the command fails; without the key nothing counts.
     const PausedMedia media = run({spotify}, false);
     EXPECT_TRUE(media.isEmpty());
@@ -124,7 +124,7 @@ TEST_F(MacPlaybackPauseTest, APlayerThatIsNotRunningIsStillToldAndThenNeedsTheKe
                                    "media key allowed: true"});
 }
 
-TEST_F(MacPlaybackPauseTest, APlayerThatSaysItIsNotPlayingIsLeftAlone) {
+TEST_F(ComputerPlaybackPauseTest, APlayerThatSaysItIsNotPlayingIsLeftAlone) {
     fake.playerPlays[spotify] = false;
     const PausedMedia media = run({spotify});
     EXPECT_TRUE(media.isEmpty());
@@ -134,7 +134,7 @@ TEST_F(MacPlaybackPauseTest, APlayerThatSaysItIsNotPlayingIsLeftAlone) {
                                     "media key allowed: true"}));
 }
 
-TEST_F(MacPlaybackPauseTest, TwoBundlesOfOnePlayerPauseItOnceAndBothCount) {
+TEST_F(ComputerPlaybackPauseTest, TwoBundlesOfOnePlayerPauseItOnceAndBothCount) {
     const QString helper = spotify + QStringLiteral(".helper");
     fake.playerPlays[spotify] = true;
     const PausedMedia media = run({spotify, helper});
@@ -143,7 +143,7 @@ TEST_F(MacPlaybackPauseTest, TwoBundlesOfOnePlayerPauseItOnceAndBothCount) {
                                        "state com.spotify.client"}));
 }
 
-TEST_F(MacPlaybackPauseTest, TheKeyIsNotPressedWithoutPermission) {
+TEST_F(ComputerPlaybackPauseTest, TheKeyIsNotPressedWithoutPermission) {
     struct Case {
         bool allowKey;
         bool trusted;
@@ -165,7 +165,7 @@ TEST_F(MacPlaybackPauseTest, TheKeyIsNotPressedWithoutPermission) {
     }
 }
 
-TEST_F(MacPlaybackPauseTest, AKeyPressThatStoppedTheSoundCounts) {
+TEST_F(ComputerPlaybackPauseTest, AKeyPressThatStoppedTheSoundCounts) {
     // Spotify's command fails, so it needs the key too; after the key nothing plays.
     fake.playerPlays[spotify] = true;
     fake.commandFails[spotify] = true;
@@ -186,7 +186,7 @@ TEST_F(MacPlaybackPauseTest, AKeyPressThatStoppedTheSoundCounts) {
                                     "false, paused by key: true, by name: []"}));
 }
 
-TEST_F(MacPlaybackPauseTest, SoundStillFlowingAfterTheKeyIsUndone) {
+TEST_F(ComputerPlaybackPauseTest, SoundStillFlowingAfterTheKeyIsUndone) {
     fake.playerPlays[music] = true;
     fake.current = FakePlaybackBackend::onEarbuds({music, vlc});
     streamingAnswers = {true};
@@ -203,7 +203,7 @@ TEST_F(MacPlaybackPauseTest, SoundStillFlowingAfterTheKeyIsUndone) {
                              "that was paused; pressed it again to undo, nothing paused by key"));
 }
 
-TEST_F(MacPlaybackPauseTest, TheReportCatchingUpDuringTheSettlingAvoidsTheUndo) {
+TEST_F(ComputerPlaybackPauseTest, TheReportCatchingUpDuringTheSettlingAvoidsTheUndo) {
     fake.current = FakePlaybackBackend::onEarbuds({vlc});
     fake.onKey = [this] { fake.current = FakePlaybackBackend::onEarbuds({}); };
     // The earbuds say the sound flows for three more passes, then that it stopped.
@@ -214,7 +214,7 @@ TEST_F(MacPlaybackPauseTest, TheReportCatchingUpDuringTheSettlingAvoidsTheUndo) 
     EXPECT_EQ(fake.keyPresses(), 1);
 }
 
-TEST_F(MacPlaybackPauseTest, TheKeyReachingAnotherAppIsUndone) {
+TEST_F(ComputerPlaybackPauseTest, TheKeyReachingAnotherAppIsUndone) {
     fake.current = FakePlaybackBackend::onEarbuds({vlc});
     fake.onKey = [this] {
         if (fake.keyPresses() == 1) {
@@ -229,7 +229,7 @@ TEST_F(MacPlaybackPauseTest, TheKeyReachingAnotherAppIsUndone) {
                                              "true, paused by key: false, by name: []"));
 }
 
-TEST_F(MacPlaybackPauseTest, APlayerTheKeyStartedIsPausedByNameAndTheKeyDoesNotCount) {
+TEST_F(ComputerPlaybackPauseTest, APlayerTheKeyStartedIsPausedByNameAndTheKeyDoesNotCount) {
     fake.current = FakePlaybackBackend::onEarbuds({vlc});
     fake.playerPlays[spotify] = false;
     fake.onKey = [this] {
@@ -246,7 +246,7 @@ TEST_F(MacPlaybackPauseTest, APlayerTheKeyStartedIsPausedByNameAndTheKeyDoesNotC
                                              "false, by name: []"));
 }
 
-TEST_F(MacPlaybackPauseTest, APlayerLeftAloneThatTheKeyStartedIsPausedAgain) {
+TEST_F(ComputerPlaybackPauseTest, APlayerLeftAloneThatTheKeyStartedIsPausedAgain) {
     fake.playerPlays[spotify] = false;
     fake.current = FakePlaybackBackend::onEarbuds({spotify, vlc});
     fake.onKey = [this] {
@@ -260,7 +260,7 @@ TEST_F(MacPlaybackPauseTest, APlayerLeftAloneThatTheKeyStartedIsPausedAgain) {
                            "state com.spotify.client", "tell com.spotify.client pause"}));
 }
 
-TEST_F(MacPlaybackPauseTest, APlayerPausedByNameThatPlaysAgainIsPausedAgainAndListedOnce) {
+TEST_F(ComputerPlaybackPauseTest, APlayerPausedByNameThatPlaysAgainIsPausedAgainAndListedOnce) {
     fake.playerPlays[music] = true;
     fake.current = FakePlaybackBackend::onEarbuds({music, vlc});
     fake.onKey = [this] {

@@ -13,7 +13,7 @@
 ///
 /// The operations marked "platform" are defined by the platform layer (sound server, media
 /// players, key events); the rest is plain logic.
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 /// Applications whose sound is a call, never music, compared as prefixes with case.
 inline const QStringList callAppPrefixes = {
@@ -75,4 +75,4 @@ void requestTrust();
 /// Repairs the permission and asks again; returns at once.
 void repairAndRequestAccess();
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

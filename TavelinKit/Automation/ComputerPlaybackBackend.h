@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 /// The five ways in which pause and resume reach the computer. `backend` holds the real
 /// ones; tests put their own in its place.
@@ -34,4 +34,4 @@ Backend realBackend();
 /// The back end that pause and resume use; starts as `realBackend()`.
 extern Backend backend;
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Automation/MacPlaybackPause.h"
+#include "Automation/ComputerPlaybackPause.h"
 #include "Automation/PausedMedia.h"
 #include "Automation/PlaybackTiming.h"
 
@@ -10,7 +10,7 @@
 
 #include <chrono>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 /// Undoes one automatic pause: the players paused by name get "play"; a pause made with the
 /// Play/Pause key is answered with the key again, unless the user already resumed by hand,
@@ -21,4 +21,4 @@ QCoro::Task<> resume(PausedMedia record, QString deviceName,
                      std::chrono::system_clock::time_point now, EarbudsStreaming earbudsStreaming,
                      PlaybackTiming timing);
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

@@ -1,14 +1,14 @@
-#include "Automation/MacPlaybackPause.h"
+#include "Automation/ComputerPlaybackPause.h"
 
-#include "Automation/MacPlayback.h"
-#include "Automation/MacPlaybackBackend.h"
+#include "Automation/ComputerPlayback.h"
+#include "Automation/ComputerPlaybackBackend.h"
 #include "Records/DiagnosticLog.h"
 #include "Records/LogFormat.h"
 
 #include <algorithm>
 #include <set>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 namespace {
 
@@ -179,4 +179,4 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
     co_return record;
 }
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-namespace tavelin::MacPlayback {
+namespace tavelin::ComputerPlayback {
 
 /// Whether the earbuds say right now that they receive audio from this computer; absent
 /// when they have not said (or the client is gone). Only true counts.
@@ -29,4 +29,4 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
                                std::chrono::milliseconds verifyAfter,
                                EarbudsStreaming earbudsStreaming, PlaybackTiming timing);
 
-} // namespace tavelin::MacPlayback
+} // namespace tavelin::ComputerPlayback
