@@ -20,7 +20,8 @@ std::optional<ComputerPlayback::AudioFacts> PulseAudioState::audioFacts() const 
         facts.defaultOutput = sink->description;
     }
     for (const auto& [index, stream] : sinkInputs) {
-        facts.playback.push_back(ComputerPlayback::AudioStream{stream.identity, stream.corked, false});
+        facts.playback.push_back(
+            ComputerPlayback::AudioStream{stream.identity, stream.corked, false});
     }
     for (const auto& [index, stream] : sourceOutputs) {
         const auto source = sources.find(stream.device);

@@ -27,7 +27,7 @@ void writeMessage(const QString& category, const QString& message);
 
 /// Writes one line when the log is on; the message callable is not called when it is off.
 template <typename MessageFn>
-    requires std::is_invocable_r_v<QString, MessageFn>
+requires std::is_invocable_r_v<QString, MessageFn>
 void write(const QString& category, MessageFn&& message) {
     if (!isEnabled()) {
         return;

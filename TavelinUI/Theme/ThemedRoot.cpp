@@ -1,7 +1,7 @@
 #include "Theme/ThemedRoot.h"
 
-#include "Theme/Color.h"
 #include "Model/SettingsModel.h"
+#include "Theme/Color.h"
 #include "Theme/ThemeEnvironment.h"
 
 #include <QGuiApplication>

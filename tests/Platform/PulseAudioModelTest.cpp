@@ -1,7 +1,7 @@
 #include "PrivatePulseAudio.h"
 
-#include "Automation/InputControl.h"
 #include "Automation/ComputerPlayback.h"
+#include "Automation/InputControl.h"
 #include "Platform/PulseAudioModel.h"
 
 #include <QElapsedTimer>

@@ -28,7 +28,8 @@ FakePlaybackBackend::~FakePlaybackBackend() {
     ComputerPlayback::backend = saved_;
 }
 
-ComputerPlayback::AudioSnapshot FakePlaybackBackend::onEarbuds(QStringList outputs, QStringList inputs) {
+ComputerPlayback::AudioSnapshot FakePlaybackBackend::onEarbuds(QStringList outputs,
+                                                               QStringList inputs) {
     ComputerPlayback::AudioSnapshot snapshot;
     snapshot.outputName = earbudsName;
     snapshot.onEarbuds = true;

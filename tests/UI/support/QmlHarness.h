@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Settings/MemorySettingsStore.h"
 #include "Model/ClientModel.h"
 #include "Model/SettingsModel.h"
+#include "Settings/MemorySettingsStore.h"
 
 #include <QImage>
 #include <QObject>
