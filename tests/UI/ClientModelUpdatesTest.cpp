@@ -29,15 +29,7 @@ const QString probe = QStringLiteral(R"QML(
 TEST(ClientModelUpdates, StateNotesAndFirmwareReachTheViews) {
     ClientHarness earbuds;
     FakeUpdateServer server(earbuds.clock);
-    UpdateChecker::Services services;
-    services.clock = &earbuds.clock;
-    services.settings = earbuds.settings;
-    services.fetcher = server.fetcher();
-    services.config.host = QStringLiteral("updates.example.org");
-    services.currentVersion = [] { return QStringLiteral("1.0.0"); };
-    services.installBlocker = [] { return std::optional<InstallBlocker>(); };
-    services.preferredLanguages = [] { return QStringList{QStringLiteral("en")}; };
-    earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
+    earbuds.updates = std::make_shared<UpdateChecker>(server.checkerServices(earbuds.settings));
     server.serve(QStringLiteral("/latest.json"),
                  R"({"version":"2.0.0","url":"https://updates.example.org/u.tar.gz",
                      "sha256":"00","notes":{"en":"<b>Bold</b> &amp; new"},

@@ -379,15 +379,7 @@ TEST(DevicePageTest, TheFitTestRunsThroughToItsResult) {
 TEST(UpdateSectionTest, EachStateShowsItsOneAction) {
     ClientHarness earbuds;
     FakeUpdateServer server(earbuds.clock);
-    UpdateChecker::Services services;
-    services.clock = &earbuds.clock;
-    services.settings = earbuds.settings;
-    services.fetcher = server.fetcher();
-    services.config.host = QStringLiteral("updates.example.org");
-    services.currentVersion = [] { return QStringLiteral("1.0.0"); };
-    services.installBlocker = [] { return std::optional<InstallBlocker>(); };
-    services.preferredLanguages = [] { return QStringList{QStringLiteral("en")}; };
-    earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
+    earbuds.updates = std::make_shared<UpdateChecker>(server.checkerServices(earbuds.settings));
     FreeBudsClient& client = earbuds.make();
     QmlHarness h(&client);
     h.show(QStringLiteral("ThemedRoot { AppTab { anchors.fill: parent } }"), QSize(560, 900));

@@ -75,4 +75,16 @@ QCoro::Task<bool> answerLater(bool value) {
     co_return value;
 }
 
+UpdateChecker::Services FakeUpdateServer::checkerServices(std::shared_ptr<SettingsStore> settings) {
+    UpdateChecker::Services services;
+    services.clock = &clock_;
+    services.settings = std::move(settings);
+    services.fetcher = fetcher();
+    services.config.host = QStringLiteral("updates.example.org");
+    services.currentVersion = [] { return QStringLiteral("1.0.0"); };
+    services.installBlocker = [] { return std::optional<InstallBlocker>(); };
+    services.preferredLanguages = [] { return QStringList{QStringLiteral("en")}; };
+    return services;
+}
+
 } // namespace tavelin::test

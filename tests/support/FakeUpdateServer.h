@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Records/UpdateChecker.h"
 #include "Records/UpdateFetcher.h"
 #include "VirtualClock.h"
 
@@ -42,6 +43,10 @@ public:
     }
 
     UpdateFetcher fetcher();
+
+    /// The services of a checker that runs version 1.0.0, prefers English notes, may
+    /// replace itself and asks this server at "updates.example.org".
+    UpdateChecker::Services checkerServices(std::shared_ptr<SettingsStore> settings);
 
 private:
     UpdateFetcher::Answer answerFor(const QUrl& url);
