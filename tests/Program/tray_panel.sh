@@ -94,6 +94,11 @@ frame_of() { sed -E 's/.*  ([0-9]+)x([0-9]+)\+[-0-9]+\+[-0-9]+  \+([-0-9]+)\+([-
 wait_until "the tray" tray_line
 wait_until "the program's tray line" log_has "tray available"
 wait_until "the item to dock" item_line
+item_viewable() {
+    id=$(item_line | awk '{print $1}')
+    [ -n "$id" ] && xwininfo -id "$id" | grep -q "IsViewable"
+}
+wait_until "the item to show in the tray" item_viewable
 
 set -- $(tray_line | frame_of)
 import -window root -crop "${1}x${2}+${3}+${4}" "$shots/tray-item$suffix.png"
@@ -110,7 +115,15 @@ panel_mapped() {
 }
 panel_unmapped() { ! panel_mapped; }
 
+# The tray may still be settling the item when the first click comes, and such a click is
+# lost; one more is allowed before the panel must show.
 click_tray
+i=0
+while ! panel_mapped && [ $i -lt 60 ]; do
+    i=$((i + 1))
+    sleep 0.05
+done
+panel_mapped || click_tray
 wait_until "the panel" panel_mapped
 set -- $(panel_line | frame_of)
 panel_w=$1 panel_h=$2 panel_x=$3 panel_y=$4
