@@ -33,7 +33,8 @@ QDateTime toDateTime(Clock::WallTime time) {
 }
 
 // The desktop's opener for the file; true when it took the file. An opener still running
-// after a while has the file open in a program and counts as a success.
+// after a while has the file open in a program and counts as a success. The waits below
+// suspend this task only: the event loop runs on while xdg-open starts and ends.
 QCoro::Task<bool> openWithDesktop(QString path) {
     auto* process = new QProcess();
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
