@@ -26,6 +26,15 @@ grep -q "tray" "$work/second.log" && fail "the second start made a tray item"
 wait_for_line "$work/first.log" "hand-over received: show 1, 0 URLs"
 wait_for_line "$work/first.log" "panel brought to the front"
 
+# A start without arguments hands over through the launcher alone.
+timeout 20 "$program" > "$work/plain.log" 2>&1 || fail "a start without arguments failed"
+i=0
+while [ "$(grep -c "hand-over received: show 1, 0 URLs" "$work/first.log")" -lt 2 ]; do
+    i=$((i + 1))
+    [ $i -gt 200 ] && fail "the start without arguments did not reach the running copy"
+    sleep 0.05
+done
+
 # URLs go to the running copy, in order, letter case aside.
 timeout 20 "$program" "TAVELIN://ANC/ON" "tavelin://eq?n=Bass&g=1,2,3,4,5,6,7,8,9,10" \
     > "$work/third.log" 2>&1 || fail "the third start failed"
