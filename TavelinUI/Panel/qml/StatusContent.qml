@@ -143,41 +143,9 @@ Loader {
 
     Component {
         id: connectedState
-        ColumnLayout {
-            spacing: 12
-            PlainText {
-                objectName: "lastError"
-                Layout.fillWidth: true
-                visible: Client.lastError !== undefined
-                // The client's own message, shown as it is.
-                text: Client.lastError !== undefined ? Client.lastError : ""
-                font.pixelSize: TextStyles.caption
-                color: panelStatus.style.warning
-                wrapMode: Text.Wrap
-            }
-            BatteryRow {
-                objectName: "batteryRow"
-                Layout.fillWidth: true
-                battery: Client.battery
-            }
-            NoiseControlSection {
-                objectName: "noiseControl"
-                Layout.fillWidth: true
-            }
-            SoundSection {
-                objectName: "soundSection"
-                Layout.fillWidth: true
-                visible: Client.spatialAudio !== undefined || Client.equalizer !== undefined
-            }
-            TogglesCard {
-                objectName: "togglesCard"
-            }
-            // One host needs no choosing: the card shows from two on.
-            DevicesCard {
-                objectName: "devicesCard"
-                Layout.fillWidth: true
-                visible: Client.devices.length >= 2
-            }
+        // Loaded by address: its types are read only once the earbuds are connected.
+        Loader {
+            source: "ConnectedContent.qml"
         }
     }
 }
