@@ -79,7 +79,9 @@ struct HelperRun {
 
     // Last: the fetch may resume and let go of this run inside `finish`.
     void end() {
-        read();
+        if (!startError) {
+            read();
+        }
         if (armed) {
             armed = false;
             clock.cancel(deadline);
