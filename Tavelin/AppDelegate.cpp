@@ -37,7 +37,10 @@ void AppDelegate::launch(bool connectEarbuds) {
     services.canControlPlayback = &ComputerPlayback::isTrusted;
     UpdateChecker::Services updates;
     updates.clock = clock_.get();
-    updates.fetcher = UpdateFetcher::real();
+    // The feed comes through the helper beside the program, which takes the TLS libraries
+    // a fetch loads away with it; only the user's own download loads them here.
+    updates.fetcher = UpdateFetcher::throughHelper(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/tavelin-fetch"), *clock_);
     // The helper replaces the program once it has quit: leave through the normal shutdown.
     updates.quit = [this] { emit quitRequested(); };
     services.updates = std::make_shared<UpdateChecker>(std::move(updates));

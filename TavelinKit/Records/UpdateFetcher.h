@@ -18,6 +18,8 @@
 
 namespace tavelin {
 
+class Clock;
+
 /// The update checker's way to the network. `real()` works over Qt's network access;
 /// tests put their own functions in its place.
 struct UpdateFetcher {
@@ -48,6 +50,11 @@ struct UpdateFetcher {
 
     /// The instance over Qt's network access, on the calling (main) thread.
     static UpdateFetcher real();
+    /// `fetch` runs in the helper `program` (which answers with an `UpdateFetchReport` and
+    /// is stopped when it has not ended `timeout` plus a few seconds after its start, timed
+    /// on `clock`), so the TLS libraries are never loaded into this process for a check;
+    /// `download` is `real()`'s. The clock must outlive the fetcher.
+    static UpdateFetcher throughHelper(QString program, Clock& clock);
 };
 
 } // namespace tavelin

@@ -159,5 +159,58 @@ TEST_F(UpdateServerTest, MissingFeedIsABadServerResponse) {
                                    "The update server answered with HTTP status 404.")));
 }
 
+TEST_F(UpdateServerTest, FeedHelperFetchesFromTheServer) {
+#ifndef TAVELIN_FETCH_PROGRAM
+    GTEST_SKIP() << "the feed helper is not built";
+#else
+    const QString program = QStringLiteral(TAVELIN_FETCH_PROGRAM);
+    LocalWebServer web(site);
+    ASSERT_NE(web.port(), 0) << "the local web server did not start";
+    const QByteArray feed = R"({"version":"2.0.0"})";
+    put(QStringLiteral("/latest.json"), feed);
+
+    UpdateFetcher fetcher = UpdateFetcher::throughHelper(program, clock);
+    const auto fetch = [&](const QString& path) {
+        const auto answer = test::launch(
+            fetcher.fetch(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(web.port()).arg(path)),
+                          std::chrono::seconds(15), 1024));
+        EXPECT_TRUE(test::runEventsUntil([&] { return answer->has_value(); }, 20000))
+            << path.toStdString();
+        return answer->value_or(UpdateFetcher::Answer{});
+    };
+    const UpdateFetcher::Answer found = fetch(QStringLiteral("/latest.json"));
+    EXPECT_FALSE(found.error);
+    EXPECT_EQ(found.status, 200);
+    EXPECT_EQ(found.body, feed);
+    const UpdateFetcher::Answer missing = fetch(QStringLiteral("/missing.json"));
+    EXPECT_FALSE(missing.error);
+    EXPECT_EQ(missing.status, 404);
+
+    // Only a web address and numbers in range are taken; nothing is fetched otherwise.
+    const QString good = QStringLiteral("http://127.0.0.1:%1/latest.json").arg(web.port());
+    const QStringList refused[] = {
+        {},
+        {good, QStringLiteral("1000")},
+        {QStringLiteral("file://") + site + QStringLiteral("/latest.json"), QStringLiteral("1000"),
+         QStringLiteral("1024")},
+        {QStringLiteral("not an address"), QStringLiteral("1000"), QStringLiteral("1024")},
+        {good, QStringLiteral("0"), QStringLiteral("1024")},
+        {good, QStringLiteral("1000"), QStringLiteral("-1")},
+        {good, QStringLiteral("1000"), QStringLiteral("1e3")},
+        {good, QStringLiteral("1000"), QStringLiteral("99999999999999999999")},
+        {good, QStringLiteral("1000"), QStringLiteral("1024"), QStringLiteral("more")},
+    };
+    for (const QStringList& arguments : refused) {
+        QProcess helper;
+        helper.start(program, arguments);
+        ASSERT_TRUE(helper.waitForFinished(20000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), 2) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(helper.readAllStandardOutput(), QByteArray());
+        EXPECT_TRUE(helper.readAllStandardError().startsWith("usage: tavelin-fetch"));
+    }
+#endif
+}
+
 } // namespace
 } // namespace tavelin
