@@ -110,6 +110,20 @@ int openDescriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot).size());
 }
 
+/// The sockets this process has open, in order.
+QStringList openSockets() {
+    QStringList sockets;
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : folder.entryList(QDir::NoDotAndDotDot | QDir::System)) {
+        const QString target = QFile::symLinkTarget(folder.filePath(name));
+        if (target.contains(QStringLiteral("socket:"))) {
+            sockets << target;
+        }
+    }
+    sockets.sort();
+    return sockets;
+}
+
 /// Polls `done` every 10 ms for up to 10 s (the background opening takes a moment).
 template <typename Predicate> bool waitUntil(Predicate done) {
     const QDeadlineTimer deadline(10000);
@@ -144,6 +158,17 @@ TEST_F(XTestMediaKeyTest, PressesAndReleasesThePlayKeyOnceOverOneKeptConnection)
     XTestMediaKey keys(display.name());
     keys.openNow();
     EXPECT_TRUE(keys.isAvailable());
+    // The first fake press moves the server's core keyboard to the XTest device, which tells
+    // every client once that the keyboard map changed; the key's code is then learnt again
+    // over a fresh connection that replaces the old one. Counted after that has settled.
+    const QStringList first = openSockets();
+    EXPECT_TRUE(keys.sendPlayPause());
+    ASSERT_EQ(listener.collect(2).size(), 2u);
+    ASSERT_TRUE(waitUntil([&] {
+        keys.isAvailable();
+        const QStringList now = openSockets();
+        return now != first && now.size() == first.size();
+    })) << "the connection is replaced once after the keyboard map changed";
     const int openBefore = openDescriptors();
     for (int press = 0; press < 3; ++press) {
         EXPECT_TRUE(keys.isAvailable());
