@@ -9,11 +9,13 @@
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -104,6 +106,9 @@ int main(int argc, char* argv[]) {
     {
         AppDelegate delegate;
         delegate.launch(arguments.contains(QStringLiteral("--connect")));
+        // Reading the desktop's font configuration is most of the work of the panel's first
+        // opening; done now on a worker, off the way of the tray item and of that opening.
+        QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
         QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit);
         QObject::connect(&instance, &SingleInstance::received, &delegate, &AppDelegate::handOver);
         // This start's own URLs, once the event loop runs.
