@@ -431,3 +431,44 @@ TEST(Components, OutsideTextIsNeverReadAsMarkup) {
     ASSERT_NE(root, nullptr);
     expectPlainTextOnly(root);
 }
+
+TEST(Components, AHoverHintLoadsItsTooltipOnlyOnceWantedAndKeepsIt) {
+    Themed t;
+    t.show(QStringLiteral(R"QML(
+        Item {
+            objectName: "target"
+            width: 120
+            height: 40
+            HoverHint {
+                objectName: "hint"
+                text: "Says what it does"
+            }
+        }
+    )QML"));
+    QQuickItem* hint = t.item(QStringLiteral("hint"));
+    ASSERT_NE(hint, nullptr);
+    // Never shown: the controls' tooltip is not even loaded.
+    EXPECT_EQ(hint->property("item").value<QObject*>(), nullptr);
+
+    hint->setProperty("shown", true);
+    QmlHarness::settle();
+    auto* bubble = hint->property("item").value<QQuickItem*>();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->width(), 120) << "the tooltip sits where one on the target would";
+    QObject* tip = nullptr;
+    for (QObject* child : bubble->children()) {
+        if (child->inherits("QQuickToolTip")) {
+            tip = child;
+        }
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Says what it does"));
+    hint->setProperty("text", QStringLiteral("Says something else"));
+    EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Says something else"));
+
+    // The pointer leaves: the hint goes, the loaded tooltip stays for the next time.
+    hint->setProperty("shown", false);
+    QmlHarness::settle();
+    EXPECT_EQ(hint->property("item").value<QQuickItem*>(), bubble);
+    EXPECT_FALSE(bubble->property("shown").toBool());
+}

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import TavelinUI
 
@@ -40,7 +39,8 @@ QuietButton {
 
     onClicked: Client.bringAudioToThisComputer()
 
-    ToolTip.text: qsTr("Connects this computer if needed and makes the earbuds play its audio.")
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
+    HoverHint {
+        text: qsTr("Connects this computer if needed and makes the earbuds play its audio.")
+        shown: button.hovered
+    }
 }

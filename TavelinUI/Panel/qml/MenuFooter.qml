@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import TavelinUI
 
@@ -13,8 +13,13 @@ RowLayout {
     readonly property var style: ThemedRoot.style
 
     // A button drawn as its text alone (and an optional symbol), in the footer's colour.
-    component TextButton: AbstractButton {
+    component TextButton: T.AbstractButton {
         id: button
+        // Sized by its content and background, as the controls' own buttons are.
+        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                                 implicitContentHeight + topPadding + bottomPadding)
         property string symbol: ""
         padding: 0
         hoverEnabled: true

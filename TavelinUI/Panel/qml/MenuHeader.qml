@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import TavelinUI
 
@@ -106,9 +105,10 @@ RowLayout {
         HoverHandler {
             id: hover
         }
-        ToolTip.text: qsTr("Earbuds in ear")
-        ToolTip.visible: hover.hovered
-        ToolTip.delay: 600
+        HoverHint {
+            text: qsTr("Earbuds in ear")
+            shown: hover.hovered
+        }
         Accessible.role: Accessible.StaticText
         Accessible.name: qsTr("Earbuds in ear")
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import TavelinUI
 
@@ -145,7 +144,7 @@ Loader {
         id: connectedState
         // Loaded by address: its types are read only once the earbuds are connected.
         Loader {
-            source: "ConnectedContent.qml"
+            source: Qt.resolvedUrl("ConnectedContent.qml")
         }
     }
 }
