@@ -26,9 +26,12 @@ namespace tavelin {
 /// A lost connection is tried again on a timer of the mainloop thread.
 class PulseAudioWorker {
 public:
-    /// The first wait after a lost connection; it doubles up to `longestRetry`.
+    /// The first wait after a lost connection; it doubles up to `longestRetry`. A server
+    /// that restarts is found again within a second or two; one that is not there at all
+    /// (a machine without a sound server) costs an attempt, a new context and its memory
+    /// pool, only twice a minute.
     static constexpr std::chrono::milliseconds firstRetry{250};
-    static constexpr std::chrono::milliseconds longestRetry{5000};
+    static constexpr std::chrono::milliseconds longestRetry{30000};
 
     /// `server` is a server address such as "unix:/run/user/1000/pulse/native"; empty means
     /// the user's usual server. The thread starts at once; the server is never started.
