@@ -1,10 +1,10 @@
 #include "Client/EqualizerShare.h"
 
 #include "Link/CustomEqualizer.h"
+#include "Support/StrictUtf8.h"
 
 #include <QByteArray>
 #include <QChar>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -33,13 +33,7 @@ bool hasControlCharacter(const QString& text) {
 /// A query value decoded from its percent form; nothing when the bytes are not UTF-8, so a
 /// broken name is refused rather than shown with replacement characters.
 std::optional<QString> decodedValue(const QByteArray& encoded) {
-    const QByteArray bytes = QByteArray::fromPercentEncoding(encoded);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        return std::nullopt;
-    }
-    return text;
+    return strictUtf8(QByteArray::fromPercentEncoding(encoded));
 }
 
 struct QueryItem {

@@ -10,9 +10,9 @@
 #include "Link/WireEnum.h"
 #include "Records/DiagnosticLog.h"
 #include "Records/LogFormat.h"
+#include "Support/StrictUtf8.h"
 
 #include <QChar>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -63,12 +63,12 @@ std::optional<QString> strictText(const Bytes& bytes) {
     if (bytes.empty()) {
         return std::nullopt;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(QByteArrayView(
+    const std::optional<QString> text = strictUtf8(QByteArrayView(
         reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    if (decoder.hasError()) {
+    if (!text) {
         return std::nullopt;
     }
+    const QString& decoded = *text;
     // Walk whole code points from each end, so a surrogate pair is judged (and kept) whole.
     qsizetype begin = 0;
     qsizetype end = decoded.size();

@@ -1,6 +1,6 @@
 #include "Records/UpdateFetchReport.h"
 
-#include <QStringDecoder>
+#include "Support/StrictUtf8.h"
 
 namespace tavelin {
 
@@ -30,15 +30,6 @@ QByteArray oneLine(const QString& text, qsizetype room) {
         bytes = line.toUtf8();
     }
     return bytes;
-}
-
-std::optional<QString> strictUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
 }
 
 // Three digits at most without a leading zero, nothing else: an HTTP status is never longer.
