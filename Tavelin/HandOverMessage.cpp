@@ -1,12 +1,13 @@
 #include "HandOverMessage.h"
+#include "HandOverWire.h"
 
 namespace tavelin {
 
 namespace {
 
-const QByteArray showLine = QByteArrayLiteral("show");
-const QByteArray openPrefix = QByteArrayLiteral("open ");
-const QByteArray endLine = QByteArrayLiteral("end");
+const QByteArray showLine(handover::showLine);
+const QByteArray openPrefix(handover::openPrefix);
+const QByteArray endLine(handover::endLine);
 
 } // namespace
 

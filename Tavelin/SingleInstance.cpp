@@ -1,4 +1,5 @@
 #include "SingleInstance.h"
+#include "HandOverWire.h"
 
 #include "Shell/ShellLog.h"
 
@@ -27,7 +28,7 @@ namespace tavelin {
 
 namespace {
 
-const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
+const QByteArray acknowledgement(handover::acknowledgement);
 
 int milliseconds(std::chrono::milliseconds duration) {
     return static_cast<int>(duration.count());
@@ -63,7 +64,7 @@ QString SingleInstance::defaultSocketPath() {
     if (folder.isEmpty()) {
         return {};
     }
-    return QDir(folder).filePath(QStringLiteral("tavelin.socket"));
+    return QDir(folder).filePath(QLatin1String(handover::socketName));
 }
 
 SingleInstance::Claim SingleInstance::claim(const HandOverMessage& message) {

@@ -6,6 +6,8 @@
 // "tavelin-app" beside this file, which makes every decision again on its own: this is only
 // a fast path, never the only one.
 
+#include "HandOverWire.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,10 +24,7 @@
 
 namespace {
 
-// What the running copy takes as "show the panel", and its answer once it has the message.
-// The same lines the program's own hand-over sends.
-constexpr char showMessage[] = "show\nend\n";
-constexpr char acknowledgement[] = "ok\n";
+using tavelin::handover::acknowledgement;
 // How long to wait for that answer, as the program itself does.
 constexpr int handOverTimeoutMs = 5000;
 
@@ -47,7 +46,7 @@ std::string socketPath() {
     if (path.back() != '/') {
         path += '/';
     }
-    path += "tavelin.socket";
+    path += tavelin::handover::socketName;
     return path;
 }
 
@@ -79,7 +78,7 @@ std::string readAnswer(int fd) {
     timespec start{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     std::string answer;
-    while (answer.find('\n') == std::string::npos && answer.size() <= sizeof acknowledgement) {
+    while (answer.find('\n') == std::string::npos && answer.size() < sizeof acknowledgement) {
         const long left = handOverTimeoutMs - millisecondsSince(start);
         if (left <= 0) {
             break;
@@ -123,7 +122,10 @@ HandOver handOverShow() {
         ::close(fd);
         return HandOver::notReached;
     }
-    const bool sent = sendAll(fd, showMessage, sizeof showMessage - 1);
+    // What the running copy takes as "show the panel".
+    const std::string message =
+        std::string(tavelin::handover::showLine) + '\n' + tavelin::handover::endLine + '\n';
+    const bool sent = sendAll(fd, message.data(), message.size());
     const std::string answer = sent ? readAnswer(fd) : std::string();
     ::close(fd);
     return answer == acknowledgement ? HandOver::done : HandOver::refused;
