@@ -1,18 +1,12 @@
 import QtQuick
-import QtQuick.Templates as T
 import TavelinUI
 
 // A push button in one of the two shared looks, chosen by `accent`: the accent look for
 // the main action of a card or prompt (a filled pill in the theme's accent, text in the
 // accent text colour), the quiet look for secondary actions (a pill on the tile colour,
 // text in the surrounding text colour). AccentButton and QuietButton fix the choice.
-T.AbstractButton {
+ButtonBase {
     id: button
-    // Sized by its content and background, as the controls' own buttons are.
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             implicitContentHeight + topPadding + bottomPadding)
     required property bool accent
     /// An optional symbol before the text.
     property string symbol: ""

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import QtQuick.Layouts
 import TavelinUI
 
@@ -13,13 +12,8 @@ RowLayout {
     readonly property var style: ThemedRoot.style
 
     // A button drawn as its text alone (and an optional symbol), in the footer's colour.
-    component TextButton: T.AbstractButton {
+    component TextButton: ButtonBase {
         id: button
-        // Sized by its content and background, as the controls' own buttons are.
-        implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                                implicitContentWidth + leftPadding + rightPadding)
-        implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                                 implicitContentHeight + topPadding + bottomPadding)
         property string symbol: ""
         padding: 0
         hoverEnabled: true

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import TavelinUI
 
 // One line under the panel's controls saying that a newer version of the program can be
@@ -7,13 +6,8 @@ import TavelinUI
 // section downloads and installs it. The user can turn such notices off there; then, and
 // in every other update state, it takes no room. The version comes from the update feed
 // and is shown as it is.
-T.AbstractButton {
+ButtonBase {
     id: notice
-    // Sized by its content and background, as the controls' own buttons are.
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             implicitContentHeight + topPadding + bottomPadding)
     /// The update flow's state as the client model publishes it: {kind, version, message}.
     required property var updateState
     signal openSettings()
