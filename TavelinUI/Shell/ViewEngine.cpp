@@ -5,7 +5,6 @@
 #include "Theme/SymbolImageProvider.h"
 
 #include <QQmlEngine>
-#include <QQuickStyle>
 
 // Generated with the module. Referring to it links the module's type registrations into
 // every program that prepares an engine, so `import TavelinUI` needs no plugin to load.
@@ -22,14 +21,6 @@ void ViewEngine::prepare(QQmlEngine& engine, ClientModel* client, SettingsModel*
     if (engine.imageProvider(SymbolImageProvider::providerID) == nullptr) {
         engine.addImageProvider(SymbolImageProvider::providerID, new SymbolImageProvider);
     }
-    // The style is chosen once per process, before the first engine loads the controls.
-    static const bool styleChosen = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
-            QQuickStyle::setStyle(QStringLiteral("Fusion"));
-        }
-        return true;
-    }();
-    Q_UNUSED(styleChosen);
     if (client != nullptr) {
         ClientModel::setForEngine(&engine, client);
     }

@@ -9,10 +9,10 @@ class SettingsModel;
 
 /// Readies a QML engine for the views before it loads any of them.
 struct ViewEngine {
-    /// Makes the `TavelinUI` module importable, installs the symbol images, chooses the
-    /// controls' style (Fusion, which follows the themed palette) unless one was chosen,
-    /// and sets what the `Client` and `AppSettings` singletons of this engine are. Models
-    /// left null are made empty (no client; the process-wide settings store).
+    /// Makes the `TavelinUI` module importable, installs the symbol images and sets what
+    /// the `Client` and `AppSettings` singletons of this engine are. Models left null are
+    /// made empty (no client; the process-wide settings store). The controls' style comes
+    /// from the module's qtquickcontrols2.conf (Fusion unless the user chose one).
     static void prepare(QQmlEngine& engine, ClientModel* client, SettingsModel* settings);
 };
 

@@ -3,6 +3,7 @@
 #include "Theme/ThemeStyle.h"
 #include "support/QmlHarness.h"
 
+#include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -471,4 +472,13 @@ TEST(Components, AHoverHintLoadsItsTooltipOnlyOnceWantedAndKeepsIt) {
     QmlHarness::settle();
     EXPECT_EQ(hint->property("item").value<QQuickItem*>(), bubble);
     EXPECT_FALSE(bubble->property("shown").toBool());
+}
+
+TEST(Components, TheControlsTakeTheFusionStyleWhenTheUserChoseNone) {
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) {
+        GTEST_SKIP() << "a style is chosen in the environment";
+    }
+    QmlHarness h;
+    ASSERT_NE(h.create(QStringLiteral("Button { text: \"Go\" }")), nullptr);
+    EXPECT_EQ(QQuickStyle::name(), QStringLiteral("Fusion"));
 }
