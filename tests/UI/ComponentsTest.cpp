@@ -482,3 +482,54 @@ TEST(Components, TheControlsTakeTheFusionStyleWhenTheUserChoseNone) {
     ASSERT_NE(h.create(QStringLiteral("Button { text: \"Go\" }")), nullptr);
     EXPECT_EQ(QQuickStyle::name(), QStringLiteral("Fusion"));
 }
+
+// The panel's buttons are plain Qt Quick items; they keep what the controls' buttons gave.
+TEST(Components, AButtonLaysOutItsPartsAndClicksOnlyOnACompletedPress) {
+    Themed t;
+    t.show(QStringLiteral(R"QML(
+        ButtonBase {
+            objectName: "button"
+            property int clicks: 0
+            x: 20; y: 20
+            leftPadding: 10; rightPadding: 6; topPadding: 4; bottomPadding: 2
+            contentItem: Item { objectName: "content"; implicitWidth: 50; implicitHeight: 20 }
+            background: Rectangle { objectName: "background"; implicitHeight: 40 }
+            onClicked: clicks++
+        })QML"));
+    QQuickItem* button = t.item(QStringLiteral("button"));
+    QQuickItem* content = t.item(QStringLiteral("content"));
+    QQuickItem* back = t.item(QStringLiteral("background"));
+    ASSERT_TRUE(button && content && back);
+    EXPECT_EQ(button->size(), QSizeF(66, 40)) << "content and padding, or a taller background";
+    EXPECT_EQ(QRectF(content->position(), content->size()), QRectF(10, 4, 50, 34));
+    EXPECT_EQ(QRectF(back->position(), back->size()), QRectF(0, 0, 66, 40));
+    const auto clicks = [&] { return button->property("clicks").toInt(); };
+    QQuickWindow* window = t.h.window.get();
+
+    const QPoint inside = QmlHarness::centre(button).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(button->property("pressed").toBool());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(clicks(), 1);
+    QTest::mousePress(window, Qt::LeftButton, {}, inside);
+    QTest::mouseMove(window, QPoint(200, 150));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(200, 150));
+    EXPECT_EQ(clicks(), 1) << "released away from the button";
+
+    window->requestActivate();
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyPress(window, Qt::Key_Space);
+    EXPECT_TRUE(button->property("pressed").toBool());
+    EXPECT_EQ(clicks(), 1) << "Space clicks as it comes up";
+    QTest::keyRelease(window, Qt::Key_Space);
+    EXPECT_EQ(clicks(), 2);
+    QTest::keyPress(window, Qt::Key_Space);
+    button->setFocus(false);
+    QTest::keyRelease(window, Qt::Key_Space);
+    EXPECT_FALSE(button->property("pressed").toBool());
+    EXPECT_EQ(clicks(), 2) << "the focus left while Space was down";
+
+    button->setEnabled(false);
+    t.h.click(button);
+    EXPECT_EQ(clicks(), 2);
+}

@@ -399,7 +399,7 @@ TEST(MenuBody, PlaybackHintSaysWhatPausingOtherPlayersNeeds) {
     // Nothing can be granted here, so the hint offers no button.
     std::vector<QQuickItem*> buttons;
     std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-        if (item->inherits("QQuickAbstractButton")) {
+        if (item->metaObject()->indexOfSignal("clicked()") >= 0) { // any kind of button
             buttons.push_back(item);
         }
         for (QQuickItem* child : item->childItems()) {

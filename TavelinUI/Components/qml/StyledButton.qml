@@ -19,7 +19,6 @@ ButtonBase {
     topPadding: 5
     bottomPadding: 5
     hoverEnabled: true
-    focusPolicy: Qt.TabFocus
     opacity: pressed ? (accent ? 0.8 : 0.7) : 1
 
     contentItem: Row {
@@ -50,11 +49,4 @@ ButtonBase {
         target: button
         controlRadius: 14
     }
-
-    // Space presses a button by itself; Return and Enter act as well, as in dialogs.
-    Keys.onReturnPressed: (event) => { button.clicked(); event.accepted = true }
-    Keys.onEnterPressed: (event) => { button.clicked(); event.accepted = true }
-
-    Accessible.role: Accessible.Button
-    Accessible.name: text
 }

@@ -17,7 +17,6 @@ RowLayout {
         property string symbol: ""
         padding: 0
         hoverEnabled: true
-        focusPolicy: Qt.TabFocus
         opacity: pressed ? 0.6 : 1
         contentItem: Row {
             spacing: 4
@@ -34,15 +33,11 @@ RowLayout {
                 color: footer.style.secondaryLabel
             }
         }
-        Accessible.role: Accessible.Button
-        Accessible.name: text
 
         FocusRing {
             target: button
             controlRadius: 4
         }
-        Keys.onReturnPressed: (event) => { button.clicked(); event.accepted = true }
-        Keys.onEnterPressed: (event) => { button.clicked(); event.accepted = true }
     }
 
     spacing: 8

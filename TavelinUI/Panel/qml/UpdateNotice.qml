@@ -27,7 +27,6 @@ ButtonBase {
     text: qsTr("Version %1 is available").arg(offered ? updateState.version : "")
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.TabFocus
     opacity: pressed ? 0.6 : 1
 
     contentItem: Row {
@@ -50,11 +49,6 @@ ButtonBase {
         target: notice
         controlRadius: 4
     }
-    Keys.onReturnPressed: (event) => { notice.clicked(); event.accepted = true }
-    Keys.onEnterPressed: (event) => { notice.clicked(); event.accepted = true }
 
     onClicked: notice.openSettings()
-
-    Accessible.role: Accessible.Button
-    Accessible.name: text
 }
