@@ -11,6 +11,7 @@
 #include "Shell/UrlRouter.h"
 #include "Support/SystemClock.h"
 #include "SystemTrayItem.h"
+#include "ViewsModule.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -55,8 +56,10 @@ void AppDelegate::launch(bool connectEarbuds) {
 
     MenuBarController::Backends backends;
     backends.tray = std::make_unique<SystemTrayItem>();
+    MenuBarController::Options options;
+    options.views = ViewsModule::factory(ViewsModule::besideProgram());
     controller_ = std::make_unique<MenuBarController>(*client_, *clock_, std::move(backends),
-                                                      MenuBarController::Options{});
+                                                      std::move(options));
     connect(controller_.get(), &MenuBarController::quitRequested, this,
             &AppDelegate::quitRequested);
 

@@ -12,8 +12,6 @@
 #include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QMetaObject>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -62,14 +60,6 @@ int main(int argc, char* argv[]) {
     case SingleInstance::Claim::primary:
     case SingleInstance::Claim::unavailable:
         break;
-    }
-
-    // A small panel draws well in software, and the GL driver's libraries and buffers stay
-    // out of memory; a backend the user chose still wins.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
-        qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE") &&
-        qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
 
     QApplication app(argc, argv);

@@ -4,7 +4,6 @@
 #include "Support/OptionalVariant.h"
 
 #include <QDateTime>
-#include <QQmlEngine>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -333,13 +332,7 @@ ClientModel::ClientModel(FreeBudsClient* client, QObject* parent)
 
 ClientModel::~ClientModel() = default;
 
-ClientModel* ClientModel::create(QQmlEngine* engine, QJSEngine* /*scriptEngine*/) {
-    ClientModel* model = forEngine(engine);
-    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
-    return model;
-}
-
-ClientModel* ClientModel::forEngine(QQmlEngine* engine) {
+ClientModel* ClientModel::forEngine(QObject* engine) {
     if (engine == nullptr) {
         return nullptr;
     }
@@ -351,7 +344,7 @@ ClientModel* ClientModel::forEngine(QQmlEngine* engine) {
     return model;
 }
 
-void ClientModel::setForEngine(QQmlEngine* engine, ClientModel* model) {
+void ClientModel::setForEngine(QObject* engine, ClientModel* model) {
     engine->setProperty(engineSlot, QVariant::fromValue<QObject*>(model));
 }
 

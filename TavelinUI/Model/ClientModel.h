@@ -12,7 +12,6 @@
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
-#include <QtQmlIntegration>
 
 #include <array>
 #include <cstddef>
@@ -20,13 +19,10 @@
 #include <functional>
 #include <memory>
 
-class QQmlEngine;
-class QJSEngine;
-
 namespace tavelin {
 
 /// The device client as the views see it: its published state as QML properties and its
-/// operations as invokables (QML singleton `Client`).
+/// operations as invokables (the views' singleton `Client`).
 ///
 /// Values the client has not read are `undefined` (an invalid QVariant). Wire enumerations
 /// keep the earbuds' codes as numbers (noise-control mode, levels, spatial audio, sound
@@ -38,8 +34,6 @@ namespace tavelin {
 /// properties whose value changed, so a battery report does not rebuild the device rows.
 class ClientModel : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Client)
-    QML_SINGLETON
 
     Q_PROPERTY(QVariant status READ status NOTIFY statusChanged)
     Q_PROPERTY(QVariant deviceName READ deviceName NOTIFY deviceNameChanged)
@@ -92,16 +86,14 @@ class ClientModel : public QObject {
 
 public:
     /// Over no client (null): every value at its start (status "noDevice", nothing read) and
-    /// every operation ignored, until `setClient`. There is no default constructor, so QML
-    /// makes the singleton through `create`.
+    /// every operation ignored, until `setClient`.
     explicit ClientModel(FreeBudsClient* client, QObject* parent = nullptr);
     ~ClientModel() override;
 
-    /// The model the views of this engine read (see ViewEngine::prepare); an empty one when
-    /// none was set.
-    static ClientModel* create(QQmlEngine* engine, QJSEngine* scriptEngine);
-    static ClientModel* forEngine(QQmlEngine* engine);
-    static void setForEngine(QQmlEngine* engine, ClientModel* model);
+    /// The model the views of this QML engine read (see ViewEngine::prepare); an empty one
+    /// when none was set.
+    static ClientModel* forEngine(QObject* engine);
+    static void setForEngine(QObject* engine, ClientModel* model);
 
     FreeBudsClient* client() const { return client_; }
     void setClient(FreeBudsClient* client);

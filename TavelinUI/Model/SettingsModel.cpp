@@ -1,7 +1,5 @@
 #include "Model/SettingsModel.h"
 
-#include <QQmlEngine>
-
 namespace tavelin {
 
 namespace {
@@ -13,13 +11,7 @@ SettingsModel::SettingsModel(std::shared_ptr<SettingsStore> store, QObject* pare
     connect(store_.get(), &SettingsStore::changed, this, &SettingsModel::changed);
 }
 
-SettingsModel* SettingsModel::create(QQmlEngine* engine, QJSEngine* /*scriptEngine*/) {
-    SettingsModel* model = forEngine(engine);
-    QJSEngine::setObjectOwnership(model, QJSEngine::CppOwnership);
-    return model;
-}
-
-SettingsModel* SettingsModel::forEngine(QQmlEngine* engine) {
+SettingsModel* SettingsModel::forEngine(QObject* engine) {
     if (engine == nullptr) {
         return nullptr;
     }
@@ -31,7 +23,7 @@ SettingsModel* SettingsModel::forEngine(QQmlEngine* engine) {
     return model;
 }
 
-void SettingsModel::setForEngine(QQmlEngine* engine, SettingsModel* model) {
+void SettingsModel::setForEngine(QObject* engine, SettingsModel* model) {
     engine->setProperty(engineSlot, QVariant::fromValue<QObject*>(model));
 }
 

@@ -6,34 +6,26 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-#include <QtQmlIntegration>
 
 #include <memory>
 
-class QQmlEngine;
-class QJSEngine;
-
 namespace tavelin {
 
-/// The user's preferences for the views: the settings store behind a QML singleton
-/// (`AppSettings`). Reads and writes go straight to the store; every write anywhere in
+/// The user's preferences for the views: the settings store behind the views' singleton
+/// `AppSettings`. Reads and writes go straight to the store; every write anywhere in
 /// the program comes back through `changed(key)`. Bindings that should follow one key use
 /// `StoredSetting` instead of calling `value` directly.
 class SettingsModel : public QObject {
     Q_OBJECT
-    QML_NAMED_ELEMENT(AppSettings)
-    QML_SINGLETON
 
 public:
-    /// Over the given store; the process-wide store when it is null. There is no default
-    /// constructor, so QML makes the singleton through `create`.
+    /// Over the given store; the process-wide store when it is null.
     explicit SettingsModel(std::shared_ptr<SettingsStore> store, QObject* parent = nullptr);
 
-    /// The model the views of this engine read (see ViewEngine::prepare); one over the
+    /// The model the views of this QML engine read (see ViewEngine::prepare); one over the
     /// process-wide store when none was set.
-    static SettingsModel* create(QQmlEngine* engine, QJSEngine* scriptEngine);
-    static SettingsModel* forEngine(QQmlEngine* engine);
-    static void setForEngine(QQmlEngine* engine, SettingsModel* model);
+    static SettingsModel* forEngine(QObject* engine);
+    static void setForEngine(QObject* engine, SettingsModel* model);
 
     SettingsStore& store() const { return *store_; }
 

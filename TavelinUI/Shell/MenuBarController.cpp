@@ -7,16 +7,13 @@
 #include "Shell/PanelPlacement.h"
 #include "Shell/ShellLog.h"
 #include "Shell/TrayIconPainter.h"
-#include "Shell/ViewEngine.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickWindow>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -48,7 +45,7 @@ QRegion roundedRegion(QSize size, int radius) {
     return region;
 }
 
-QSizeF contentSize(const QQuickWindow* window) {
+QSizeF contentSize(const QWindow* window) {
     return window != nullptr ? window->property("contentSize").toSizeF() : QSizeF();
 }
 
@@ -131,7 +128,7 @@ MenuBarController::~MenuBarController() {
     profilePrompt_.reset();
     settings_.reset();
     panel_.reset();
-    engine_.reset();
+    views_.reset();
 }
 
 QUrl MenuBarController::defaultPanelContent() {
@@ -146,23 +143,12 @@ bool MenuBarController::isGlassTheme(const SettingsStore& settings) {
     return settings.stringValue(themeKey) == QStringLiteral("glass");
 }
 
-void MenuBarController::ensureEngine() {
-    if (engine_) {
-        return;
-    }
-    engine_ = std::make_unique<QQmlEngine>();
-    ViewEngine::prepare(*engine_, clientModel_.get(), settingsModel_.get());
-    // A view that quits through Qt.quit() takes the same road as the panel's Quit.
-    connect(engine_.get(), &QQmlEngine::quit, this, &MenuBarController::quitRequested);
-}
-
 bool MenuBarController::ensurePanel() {
     if (panel_) {
         return true;
     }
-    ensureEngine();
-    panel_.reset(makeWindow(QStringLiteral("PanelWindow.qml"),
-                            {{QStringLiteral("contentSource"), options_.panelContent}}));
+    panel_ = makeWindow(QStringLiteral("PanelWindow.qml"),
+                        {{QStringLiteral("contentSource"), options_.panelContent}});
     if (panel_) {
         connect(panel_.get(), SIGNAL(escapePressed()), this, SLOT(panelEscape()));
         connect(panel_.get(), SIGNAL(closeRequested()), this, SLOT(panelClose()));
@@ -181,21 +167,16 @@ bool MenuBarController::ensurePanel() {
     return panel_ != nullptr;
 }
 
-QQuickWindow* MenuBarController::makeWindow(const QString& file, const QVariantMap& properties) {
-    QQmlComponent component(engine_.get(), QUrl(qmlRoot + file));
-    if (component.isError()) {
-        qCWarning(lcShell).noquote() << "cannot load" << file << component.errorString();
+std::unique_ptr<QWindow> MenuBarController::makeWindow(const QString& file,
+                                                       const QVariantMap& properties) {
+    if (!views_ && options_.views) {
+        views_ = options_.views(*clientModel_, *settingsModel_, [this] { emit quitRequested(); });
+    }
+    if (!views_) {
+        qCWarning(lcShell).noquote() << "cannot make" << file << "without the views";
         return nullptr;
     }
-    QObject* object = component.createWithInitialProperties(properties);
-    auto* window = qobject_cast<QQuickWindow*>(object);
-    if (window == nullptr) {
-        qCWarning(lcShell).noquote() << "cannot make" << file << component.errorString();
-        delete object;
-        return nullptr;
-    }
-    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-    return window;
+    return views_->makeWindow(file, properties);
 }
 
 // ---- Shared-profile prompt ----
@@ -208,8 +189,7 @@ void MenuBarController::sharedProfilePromptChanged() {
         return;
     }
     if (!profilePrompt_) {
-        ensureEngine();
-        profilePrompt_.reset(makeWindow(QStringLiteral("ProfileImportPromptWindow.qml"), {}));
+        profilePrompt_ = makeWindow(QStringLiteral("ProfileImportPromptWindow.qml"), {});
         if (!profilePrompt_) {
             // Nothing could ask: the link is declined rather than left waiting unseen.
             clientModel_->dismissSharedProfile();
@@ -524,10 +504,9 @@ void MenuBarController::applyHotKey() {
 void MenuBarController::showSettings(const QString& page) {
     hidePanel();
     if (!settings_) {
-        ensureEngine();
-        settings_.reset(makeWindow(QStringLiteral("SettingsWindow.qml"),
-                                   {{QStringLiteral("contentSource"), options_.settingsContent},
-                                    {QStringLiteral("page"), page}}));
+        settings_ = makeWindow(QStringLiteral("SettingsWindow.qml"),
+                               {{QStringLiteral("contentSource"), options_.settingsContent},
+                                {QStringLiteral("page"), page}});
         if (!settings_) {
             return;
         }

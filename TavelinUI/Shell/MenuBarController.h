@@ -8,6 +8,7 @@
 #include "Shell/PanelPlacement.h"
 #include "Shell/TrayClick.h"
 #include "Shell/TrayItem.h"
+#include "Shell/ViewMaker.h"
 #ifndef Q_MOC_RUN
 #include "Support/Clock.h"
 #endif
@@ -23,8 +24,6 @@
 #include <memory>
 #include <optional>
 
-class QQmlEngine;
-class QQuickWindow;
 class QWindow;
 
 namespace tavelin {
@@ -72,6 +71,8 @@ public:
         std::shared_ptr<SettingsStore> settings;
         /// Where the pointer is, for a tray that does not tell where its item is.
         std::function<QPoint()> pointer;
+        /// Makes the views when a window is first wanted; without it no window opens.
+        ViewMaker::Factory views;
     };
 
     MenuBarController(FreeBudsClient& client, Clock& clock, Backends backends, Options options,
@@ -106,13 +107,13 @@ public:
     std::optional<bool> settingsIsGlass() const { return settingsIsGlass_; }
 
     /// None until the panel is first shown.
-    QQuickWindow* panelWindow() const { return panel_.get(); }
+    QWindow* panelWindow() const { return panel_.get(); }
     /// None until the settings window is first shown.
-    QQuickWindow* settingsWindow() const { return settings_.get(); }
+    QWindow* settingsWindow() const { return settings_.get(); }
     /// The window that asks about a shared equalizer profile; none until the first link.
-    QQuickWindow* profilePromptWindow() const { return profilePrompt_.get(); }
+    QWindow* profilePromptWindow() const { return profilePrompt_.get(); }
     /// None until the panel or the settings window is first shown.
-    QQmlEngine* engine() const { return engine_.get(); }
+    QObject* engine() const { return views_ ? views_->engine() : nullptr; }
     /// The client as the views see it.
     ClientModel& clientModel() const { return *clientModel_; }
 
@@ -145,8 +146,7 @@ private:
     void panelVisibilityChanged(bool visible);
     void reshapePanel(std::optional<QSize> size = std::nullopt);
     void setPanelFramed(bool framed);
-    QQuickWindow* makeWindow(const QString& file, const QVariantMap& properties);
-    void ensureEngine();
+    std::unique_ptr<QWindow> makeWindow(const QString& file, const QVariantMap& properties);
     /// Makes the panel's window on first use; false when it cannot be made.
     bool ensurePanel();
     std::optional<QRectF> visibleArea(const QRect& near) const;
@@ -160,11 +160,11 @@ private:
 
     std::unique_ptr<SettingsModel> settingsModel_;
     std::unique_ptr<ClientModel> clientModel_;
-    std::unique_ptr<QQmlEngine> engine_;
-    // Declared after the engine, so they go before it.
-    std::unique_ptr<QQuickWindow> panel_;
-    std::unique_ptr<QQuickWindow> settings_;
-    std::unique_ptr<QQuickWindow> profilePrompt_;
+    std::unique_ptr<ViewMaker> views_;
+    // Declared after the views' maker, so they go before its engine.
+    std::unique_ptr<QWindow> panel_;
+    std::unique_ptr<QWindow> settings_;
+    std::unique_ptr<QWindow> profilePrompt_;
 
     StatusLabel label_;
     bool labelShown_ = false;

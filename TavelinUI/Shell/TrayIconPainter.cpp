@@ -1,6 +1,6 @@
 #include "Shell/TrayIconPainter.h"
 
-#include "Theme/SymbolImageProvider.h"
+#include "Theme/SymbolImage.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -56,7 +56,7 @@ QImage TrayIconPainter::paint(const StatusLabel& label, int pixels, const QColor
         const int side = std::max(1, qRound(pixels * 0.9));
         const int offset = (pixels - side) / 2;
         painter.drawImage(QPoint(offset, offset),
-                          SymbolImageProvider::render(label.symbol, ink, QSize(side, side)));
+                          SymbolImage::render(label.symbol, ink, QSize(side, side)));
         return image;
     }
     // The symbol on the left, the gauge on the right, both the icon's height.
@@ -64,9 +64,8 @@ QImage TrayIconPainter::paint(const StatusLabel& label, int pixels, const QColor
     const int gaugeHeight = std::max(8, qRound(pixels * 0.86));
     const QRect gauge(pixels - gaugeWidth, (pixels - gaugeHeight) / 2, gaugeWidth, gaugeHeight);
     const int symbolSide = std::max(1, pixels - gaugeWidth - std::max(1, pixels / 16));
-    painter.drawImage(
-        QPoint(0, (pixels - symbolSide) / 2),
-        SymbolImageProvider::render(label.symbol, ink, QSize(symbolSide, symbolSide)));
+    painter.drawImage(QPoint(0, (pixels - symbolSide) / 2),
+                      SymbolImage::render(label.symbol, ink, QSize(symbolSide, symbolSide)));
     paintGauge(painter, gauge, *label.level, ink);
     return image;
 }

@@ -2,6 +2,7 @@
 
 #include "Model/ClientModel.h"
 #include "Model/SettingsModel.h"
+#include "Theme/SymbolImage.h"
 #include "Theme/SymbolImageProvider.h"
 
 #include <QQmlEngine>
@@ -18,8 +19,8 @@ void ViewEngine::prepare(QQmlEngine& engine, ClientModel* client, SettingsModel*
     void (*volatile registration)() = &qml_register_types_TavelinUI;
     (void)registration;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    if (engine.imageProvider(SymbolImageProvider::providerID) == nullptr) {
-        engine.addImageProvider(SymbolImageProvider::providerID, new SymbolImageProvider);
+    if (engine.imageProvider(SymbolImage::providerID) == nullptr) {
+        engine.addImageProvider(SymbolImage::providerID, new SymbolImageProvider);
     }
     if (client != nullptr) {
         ClientModel::setForEngine(&engine, client);

@@ -1,6 +1,6 @@
 #include "Theme/SymbolItem.h"
 
-#include "Theme/SymbolImageProvider.h"
+#include "Theme/SymbolImage.h"
 
 #include <QPainter>
 
@@ -50,7 +50,7 @@ void SymbolItem::paint(QPainter* painter) {
     }
     const QSize pixels(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height())));
     if (cached_.size() != pixels) {
-        cached_ = SymbolImageProvider::render(symbol_, color_, pixels);
+        cached_ = SymbolImage::render(symbol_, color_, pixels);
     }
     painter->drawImage(QPointF(0, 0), cached_);
 }

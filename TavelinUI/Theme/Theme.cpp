@@ -2,7 +2,7 @@
 
 #include "Theme/Color.h"
 #include "Theme/Palette.h"
-#include "Theme/SymbolImageProvider.h"
+#include "Theme/SymbolImage.h"
 
 namespace tavelin {
 
@@ -27,7 +27,7 @@ QString Theme::hexString(const QColor& color) const {
 }
 
 QString Theme::symbolSource(const QString& symbol, const QColor& color) const {
-    return SymbolImageProvider::source(symbol, color);
+    return SymbolImage::source(symbol, color);
 }
 
 ThemeStyle Theme::style(const QString& themeName, const QString& neonHex) const {

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QtQmlIntegration>
 
 #include <optional>
 
@@ -38,7 +37,6 @@ struct SystemColors {
 /// The resolved colours of one theme, read by every view below a themed root.
 struct ThemeStyle {
     Q_GADGET
-    QML_ANONYMOUS
     Q_PROPERTY(QString theme READ themeName)
     Q_PROPERTY(QColor accent MEMBER accent)
     Q_PROPERTY(QColor accentTop MEMBER accentTop)

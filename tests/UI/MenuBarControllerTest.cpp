@@ -1,5 +1,6 @@
 #include "Shell/MenuBarController.h"
 #include "Model/ClientModel.h"
+#include "Shell/QmlViewMaker.h"
 #include "support/ClientHarness.h"
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"
@@ -108,6 +109,7 @@ protected:
         }
         options.settingsContent = QUrl(QStringLiteral("qrc:/qt/qml/TavelinUI/SettingsView.qml"));
         options.pointer = [this] { return pointer; };
+        options.views = QmlViewMaker::factory();
         if (!earbuds.client) {
             earbuds.make();
         }
@@ -123,7 +125,7 @@ protected:
         return make();
     }
 
-    QQuickWindow* panel() const { return controller->panelWindow(); }
+    QQuickWindow* panel() const { return qobject_cast<QQuickWindow*>(controller->panelWindow()); }
     QQuickItem* content() const {
         auto* loader = panel()->findChild<QObject*>(QStringLiteral("panelContent"));
         return loader != nullptr ? loader->property("item").value<QQuickItem*>() : nullptr;
@@ -409,7 +411,7 @@ TEST_F(MenuBarControllerTest, TheSettingsWindowIsMadeOnceCentredAndKept) {
     tray->click();
     controller->showSettings();
     EXPECT_FALSE(controller->isPanelVisible()) << "the panel makes way";
-    QQuickWindow* window = controller->settingsWindow();
+    auto* window = qobject_cast<QQuickWindow*>(controller->settingsWindow());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(controller->isSettingsVisible());
     EXPECT_EQ(window->title(), QStringLiteral("Tavelin"));
@@ -474,7 +476,7 @@ TEST_F(MenuBarControllerTest, ASharedProfileLinkAsksInItsOwnWindow) {
     ClientModel& model = controller->clientModel();
     ASSERT_TRUE(model.offerSharedProfile(first));
     QmlHarness::settle();
-    QQuickWindow* prompt = controller->profilePromptWindow();
+    auto* prompt = qobject_cast<QQuickWindow*>(controller->profilePromptWindow());
     ASSERT_NE(prompt, nullptr);
     EXPECT_TRUE(prompt->isVisible());
     EXPECT_FALSE(controller->isPanelVisible());

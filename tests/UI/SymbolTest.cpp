@@ -1,3 +1,4 @@
+#include "Theme/SymbolImage.h"
 #include "Theme/SymbolImageProvider.h"
 #include "Theme/SymbolMap.h"
 #include "support/QmlTestEnvironment.h"
@@ -71,7 +72,7 @@ TEST(Symbols, EveryNameTheViewsUseHasAnInstalledIcon) {
 
 TEST(Symbols, AreDrawnInOneColourAtTheRequestedSize) {
     const QColor tint = QColor::fromRgb(200, 30, 90);
-    const QImage image = SymbolImageProvider::render(QStringLiteral("lock.fill"), tint, {24, 24});
+    const QImage image = SymbolImage::render(QStringLiteral("lock.fill"), tint, {24, 24});
     ASSERT_EQ(image.size(), QSize(24, 24));
     int opaque = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -90,7 +91,7 @@ TEST(Symbols, AreDrawnInOneColourAtTheRequestedSize) {
 // of it, the left earbud against the right, and the case.
 TEST(Symbols, EarbudMarksHaveTellingShapes) {
     const auto draw = [](const char* name) {
-        return SymbolImageProvider::render(QString::fromLatin1(name), Qt::black, {32, 32});
+        return SymbolImage::render(QString::fromLatin1(name), Qt::black, {32, 32});
     };
     const auto coverage = [](const QImage& image) {
         int opaque = 0;
@@ -130,15 +131,14 @@ TEST(Symbols, EarbudMarksHaveTellingShapes) {
 TEST(Symbols, UnknownNamesDrawNothingAndWarn) {
     QmlTestEnvironment::ExpectedWarnings expected(QStringLiteral("no icon for the symbol"));
     EXPECT_EQ(SymbolMap::iconPath(QStringLiteral("no.such.symbol")), std::nullopt);
-    const QImage image =
-        SymbolImageProvider::render(QStringLiteral("no.such.symbol"), Qt::red, {16, 16});
+    const QImage image = SymbolImage::render(QStringLiteral("no.such.symbol"), Qt::red, {16, 16});
     EXPECT_EQ(image.size(), QSize(16, 16));
     EXPECT_EQ(image.pixelColor(8, 8).alpha(), 0);
     EXPECT_EQ(expected.seen(), 1);
 }
 
 TEST(Symbols, SourceCarriesNameAndColour) {
-    EXPECT_EQ(SymbolImageProvider::source(QStringLiteral("ear.fill"), QColor(0x11, 0x22, 0x33)),
+    EXPECT_EQ(SymbolImage::source(QStringLiteral("ear.fill"), QColor(0x11, 0x22, 0x33)),
               QStringLiteral("image://symbol/ear.fill/ff112233"));
     SymbolImageProvider provider;
     QSize size;

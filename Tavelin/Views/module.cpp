@@ -1,0 +1,20 @@
+// The views' module: the program loads it when it first makes a window (see ViewsModule).
+#include "Shell/QmlViewMaker.h"
+#include "ViewsModule.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+// The entry the program resolves by its name (ViewsModule's viewsModuleEntryName).
+extern "C" Q_DECL_EXPORT void tavelinViewsFactory(tavelin::ViewMaker::Factory* factory);
+
+void tavelinViewsFactory(tavelin::ViewMaker::Factory* factory) {
+    // A small panel draws well in software, and the GL driver's libraries and buffers stay
+    // out of memory; a backend the user chose still wins. Set before the first window.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+        qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE") &&
+        qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+    *factory = tavelin::QmlViewMaker::factory();
+}
