@@ -109,7 +109,7 @@ protected:
         }
         options.settingsContent = QUrl(QStringLiteral("qrc:/qt/qml/TavelinUI/SettingsView.qml"));
         options.pointer = [this] { return pointer; };
-        options.views = QmlViewMaker::factory();
+        options.views = views;
         if (!earbuds.client) {
             earbuds.make();
         }
@@ -146,6 +146,7 @@ protected:
     QTemporaryDir dir;
     ClientHarness earbuds;
     bool trayAvailable = true;
+    ViewMaker::Factory views = QmlViewMaker::factory();
     QPoint pointer{100, 300};
     FakeTray* tray = nullptr;
     std::shared_ptr<HotKeyRecord> hotKeys = std::make_shared<HotKeyRecord>();
@@ -462,6 +463,30 @@ TEST_F(MenuBarControllerTest, StartsTheClientWhenAsked) {
     make(true);
     advance(3s);
     EXPECT_EQ(earbuds.client->status(), FreeBudsClient::Status::connected);
+}
+
+// Views that cannot be had (the program's module is missing) leave the tray working: no
+// window opens, and a share link is declined rather than left waiting unseen.
+TEST_F(MenuBarControllerTest, WithoutTheViewsNoWindowOpensAndTheTrayKeepsWorking) {
+    QmlTestEnvironment::ExpectedWarnings noViews{QStringLiteral("without the views")};
+    int asked = 0;
+    views = [&asked](ClientModel&, SettingsModel&, std::function<void()>) {
+        ++asked;
+        return std::unique_ptr<ViewMaker>();
+    };
+    makeConnected();
+    tray->click();
+    EXPECT_FALSE(controller->isPanelVisible());
+    EXPECT_EQ(controller->panelWindow(), nullptr);
+    controller->showSettings();
+    EXPECT_FALSE(controller->isSettingsVisible());
+    ClientModel& model = controller->clientModel();
+    ASSERT_TRUE(model.offerSharedProfile(
+        QUrl(QStringLiteral("tavelin://eq?n=First&g=0,0,0,0,0,0,0,0,0,0"))));
+    QmlHarness::settle();
+    EXPECT_FALSE(model.isSharedProfilePromptOpen());
+    EXPECT_EQ(asked, 3) << "asked again each time";
+    EXPECT_TRUE(tray->shown);
 }
 
 // A share link brings up the question in a window of its own, even with no other window
