@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
+#include <memory>
+
 namespace tavelin {
 
 QString ViewsModule::besideProgram() {
@@ -12,11 +14,11 @@ QString ViewsModule::besideProgram() {
 }
 
 ViewMaker::Factory ViewsModule::factory(const QString& path) {
-    return [path](ClientModel& client, SettingsModel& settings,
-                  std::function<void()> quit) -> std::unique_ptr<ViewMaker> {
-        // Loaded once and never unloaded: the engine's types and the windows come from it.
-        static ViewMaker::Factory loaded;
-        if (!loaded) {
+    // Loaded once and never unloaded: the engine's types and the windows come from it.
+    auto loaded = std::make_shared<ViewMaker::Factory>();
+    return [path, loaded](ClientModel& client, SettingsModel& settings,
+                          std::function<void()> quit) -> std::unique_ptr<ViewMaker> {
+        if (!*loaded) {
             QLibrary module(path);
             const auto entry =
                 reinterpret_cast<ViewsModuleEntry>(module.resolve(viewsModuleEntryName));
@@ -24,14 +26,14 @@ ViewMaker::Factory ViewsModule::factory(const QString& path) {
                 qCWarning(lcShell).noquote() << "cannot load the views:" << module.errorString();
                 return nullptr;
             }
-            entry(&loaded);
-            if (!loaded) {
+            entry(loaded.get());
+            if (!*loaded) {
                 qCWarning(lcShell).noquote()
                     << "cannot load the views: the module" << path << "made none";
                 return nullptr;
             }
         }
-        return loaded(client, settings, std::move(quit));
+        return (*loaded)(client, settings, std::move(quit));
     };
 }
 
