@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLibrary>
 
+#include <cstring>
 #include <memory>
 
 namespace tavelin {
@@ -20,10 +21,22 @@ ViewMaker::Factory ViewsModule::factory(const QString& path) {
                           std::function<void()> quit) -> std::unique_ptr<ViewMaker> {
         if (!*loaded) {
             QLibrary module(path);
+            // Every symbol now, so a module that needs what this program lacks fails here
+            // instead of ending the program at its first call.
+            module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+            const auto version =
+                reinterpret_cast<ViewsModuleVersion>(module.resolve(viewsModuleVersionName));
             const auto entry =
                 reinterpret_cast<ViewsModuleEntry>(module.resolve(viewsModuleEntryName));
-            if (entry == nullptr) {
+            if (version == nullptr || entry == nullptr) {
                 qCWarning(lcShell).noquote() << "cannot load the views:" << module.errorString();
+                return nullptr;
+            }
+            if (std::strcmp(version(), TAVELIN_VERSION) != 0) {
+                qCWarning(lcShell).noquote()
+                    << "cannot load the views: the module" << path << "is of version" << version()
+                    << "and this program of" << TAVELIN_VERSION
+                    << "(restart Tavelin after installing it)";
                 return nullptr;
             }
             entry(loaded.get());

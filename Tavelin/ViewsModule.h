@@ -17,7 +17,11 @@ struct ViewsModule {
     static ViewMaker::Factory factory(const QString& path);
 };
 
-/// The one function the module exports: it fills in the factory of its views.
+/// What the module exports: the version it was built as, which must be the program's own (a
+/// copy installed over a running one must not mix), and the entry that fills in the factory
+/// of its views.
+using ViewsModuleVersion = const char* (*)();
+inline constexpr const char* viewsModuleVersionName = "tavelinViewsVersion";
 using ViewsModuleEntry = void (*)(ViewMaker::Factory* factory);
 inline constexpr const char* viewsModuleEntryName = "tavelinViewsFactory";
 

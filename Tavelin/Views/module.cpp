@@ -5,8 +5,13 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
-// The entry the program resolves by its name (ViewsModule's viewsModuleEntryName).
+// What the program resolves by name (see ViewsModule.h).
+extern "C" Q_DECL_EXPORT const char* tavelinViewsVersion();
 extern "C" Q_DECL_EXPORT void tavelinViewsFactory(tavelin::ViewMaker::Factory* factory);
+
+const char* tavelinViewsVersion() {
+    return TAVELIN_VERSION;
+}
 
 void tavelinViewsFactory(tavelin::ViewMaker::Factory* factory) {
     // A small panel draws well in software, and the GL driver's libraries and buffers stay

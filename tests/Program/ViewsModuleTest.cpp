@@ -31,3 +31,19 @@ TEST(ViewsModule, AModuleThatCannotBeLoadedMakesNoViewsAndIsTriedAgain) {
         EXPECT_EQ(factory(client, settings, [] {}), nullptr) << "asked again, still none";
     }
 }
+
+TEST(ViewsModule, OnlyAModuleOfThisVersionMakesTheViews) {
+    ClientModel client(nullptr);
+    SettingsModel settings(std::make_shared<MemorySettingsStore>());
+
+    const std::unique_ptr<ViewMaker> views =
+        ViewsModule::factory(QStringLiteral(FAKE_VIEWS_SAME))(client, settings, [] {});
+    ASSERT_NE(views, nullptr);
+    EXPECT_EQ(views->engine()->objectName(),
+              QStringLiteral("fake views ") + QStringLiteral(TAVELIN_VERSION));
+
+    test::QmlTestEnvironment::ExpectedWarnings otherVersion{QStringLiteral("is of version")};
+    EXPECT_EQ(ViewsModule::factory(QStringLiteral(FAKE_VIEWS_OTHER))(client, settings, [] {}),
+              nullptr)
+        << "a copy installed over the running program";
+}
