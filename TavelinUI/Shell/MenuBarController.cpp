@@ -21,8 +21,6 @@ namespace tavelin {
 
 namespace {
 
-const QString qmlRoot = QStringLiteral("qrc:/qt/qml/TavelinUI/");
-
 /// A rounded rectangle as a window shape: the corners outside the radius are cut away, so
 /// the panel needs no compositor for its rounded look.
 QRegion roundedRegion(QSize size, int radius) {
@@ -132,11 +130,11 @@ MenuBarController::~MenuBarController() {
 }
 
 QUrl MenuBarController::defaultPanelContent() {
-    return QUrl(qmlRoot + QStringLiteral("MenuBody.qml"));
+    return QUrl(ViewMaker::viewRoot + QStringLiteral("MenuBody.qml"));
 }
 
 QUrl MenuBarController::defaultSettingsContent() {
-    return QUrl(qmlRoot + QStringLiteral("SettingsView.qml"));
+    return QUrl(ViewMaker::viewRoot + QStringLiteral("SettingsView.qml"));
 }
 
 bool MenuBarController::isGlassTheme(const SettingsStore& settings) {

@@ -8,10 +8,6 @@
 
 namespace tavelin {
 
-namespace {
-const QString qmlRoot = QStringLiteral("qrc:/qt/qml/TavelinUI/");
-} // namespace
-
 QmlViewMaker::QmlViewMaker(ClientModel& client, SettingsModel& settings, std::function<void()> quit)
     : engine_(std::make_unique<QQmlEngine>()) {
     ViewEngine::prepare(*engine_, &client, &settings);
@@ -21,7 +17,7 @@ QmlViewMaker::QmlViewMaker(ClientModel& client, SettingsModel& settings, std::fu
 
 std::unique_ptr<QWindow> QmlViewMaker::makeWindow(const QString& file,
                                                   const QVariantMap& properties) {
-    QQmlComponent component(engine_.get(), QUrl(qmlRoot + file));
+    QQmlComponent component(engine_.get(), QUrl(viewRoot + file));
     if (component.isError()) {
         qCWarning(lcShell).noquote() << "cannot load" << file << component.errorString();
         return nullptr;

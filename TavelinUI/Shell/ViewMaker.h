@@ -18,6 +18,9 @@ class SettingsModel;
 /// process makes only when a window is first wanted.
 class ViewMaker {
 public:
+    /// Where the views' files are: the address a view file's name is relative to.
+    static inline const QString viewRoot = QStringLiteral("qrc:/qt/qml/TavelinUI/");
+
     virtual ~ViewMaker() = default;
 
     /// The window that the view file (a name in the views' module) describes, made with these
