@@ -1,15 +1,17 @@
 #include "Support/DisplayText.h"
 
+#include <QList>
+
 namespace tavelin::DisplayText {
 
 namespace {
 
-bool isBidiControl(char16_t c) {
+bool isBidiControl(char32_t c) {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069);
 }
 
-bool isBreakingSpace(char16_t c) {
+bool isBreakingSpace(char32_t c) {
     // Controls (tabs and line feeds included), the line and paragraph separators and the
     // next-line character all end a line somewhere; a view shows them as one space.
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || QChar::isSpace(c);
@@ -19,10 +21,7 @@ QString clean(const QString& text) {
     QString out;
     out.reserve(text.size());
     bool pendingSpace = false;
-    // Every character this looks for lies in the basic plane, so surrogates (emoji and
-    // other supplementary characters) pass through unit by unit, unchanged.
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
+    for (const char32_t c : text.toUcs4()) {
         if (isBidiControl(c)) {
             continue;
         }
@@ -34,7 +33,12 @@ QString clean(const QString& text) {
             out.append(QLatin1Char(' '));
             pendingSpace = false;
         }
-        out.append(ch);
+        if (QChar::requiresSurrogates(c)) {
+            out.append(QChar(QChar::highSurrogate(c)));
+            out.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            out.append(QChar(static_cast<char16_t>(c)));
+        }
     }
     return out;
 }
