@@ -36,9 +36,10 @@ bool isButton(const QQuickItem* item) {
     return false;
 }
 
-/// The item is drawn: visible all the way up, not transparent, not empty.
+/// The item and what it holds can be seen: visible and not transparent all the way up. An
+/// item of no size still shows its children, unless it clips them.
 bool drawn(const QQuickItem* item) {
-    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0) {
+    if (!item->isVisible() || (item->clip() && (item->width() <= 0 || item->height() <= 0))) {
         return false;
     }
     for (const QQuickItem* up = item; up != nullptr; up = up->parentItem()) {
@@ -53,8 +54,10 @@ bool drawn(const QQuickItem* item) {
 QRectF textBox(QQuickItem* text) {
     const double width = text->width();
     const double height = text->height();
-    const double contentWidth = qMin(text->property("contentWidth").toDouble(), width);
-    const double contentHeight = qMin(text->property("contentHeight").toDouble(), height);
+    // An elided or wrapped text is laid out within its width; any other one is drawn
+    // whole, also past its item's edges.
+    const double contentWidth = text->property("contentWidth").toDouble();
+    const double contentHeight = text->property("contentHeight").toDouble();
     const double left = text->property("leftPadding").toDouble();
     const double right = text->property("rightPadding").toDouble();
     const double top = text->property("topPadding").toDouble();
@@ -118,7 +121,7 @@ bool hasEnabledButton(QQuickItem* item) {
     if (!drawn(item)) {
         return false;
     }
-    if (isButton(item) && item->isEnabled()) {
+    if (isButton(item) && item->isEnabled() && item->width() > 0 && item->height() > 0) {
         return true;
     }
     for (QQuickItem* child : item->childItems()) {
