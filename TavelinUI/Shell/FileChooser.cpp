@@ -16,8 +16,12 @@ std::function<bool()> FileChooser::available = [] {
 FileChooser::FileChooser(QObject* parent) : QObject(parent) {}
 
 FileChooser::~FileChooser() {
-    // The dialog has no parent widget: it goes with the view that asked for it.
-    delete dialog_.data();
+    // The dialog has no parent widget: it goes with the view that asked for it, without a
+    // word to that view, which is going too.
+    if (dialog_) {
+        dialog_->disconnect(this);
+        delete dialog_.data();
+    }
 }
 
 void FileChooser::setTitle(const QString& title) {

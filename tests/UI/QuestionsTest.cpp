@@ -231,7 +231,7 @@ TEST(QuestionsTest, WithoutAFileDialogTheBackupSectionSaysSo) {
     PageHarness p;
     p.show(QStringLiteral("AppTab"));
     auto* section = p.qml->find("backupSection");
-    const auto unavailable = FileChooser::available;
+    const auto real = FileChooser::available;
     FileChooser::available = [] { return false; };
     for (const char* control : {"exportSettings", "restoreSettings"}) {
         section->setProperty("message", QString());
@@ -240,7 +240,7 @@ TEST(QuestionsTest, WithoutAFileDialogTheBackupSectionSaysSo) {
             << control;
         EXPECT_EQ(openFileDialog(), nullptr);
     }
-    FileChooser::available = unavailable;
+    FileChooser::available = real;
 }
 
 // Export writes the file chosen in the real file dialog; cancelling the dialog changes
