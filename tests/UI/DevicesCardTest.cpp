@@ -1,5 +1,6 @@
 #include "Link/CommandID.h"
 #include "PanelHarness.h"
+#include "support/SceneCheck.h"
 
 #include <QQuickWindow>
 
@@ -248,6 +249,8 @@ TEST(BringAudio, FromTheDisconnectedPanelWaitsThenGivesThisComputerTheAudio) {
     ASSERT_TRUE(p.shown("bringAudioButton"));
     EXPECT_EQ(button->property("text").toString(), QStringLiteral("Bring audio to this computer"));
     EXPECT_FALSE(p.shown("bringAudioSpinner"));
+    // One label: the button's own, not also the one of the look it is built on.
+    expectSoundScene(p.qml->window->contentItem(), QStringLiteral("disconnected panel"));
 
     // The wait for the earbuds shows as the connecting state.
     p.click(button);

@@ -151,7 +151,7 @@ TEST(DevicesPageTest, TurningMultiConnectionOffAsksFirstAndOnDoesNot) {
     ASSERT_TRUE(dialog->property("visible").toBool());
     EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Turn off multi-connection?"));
     EXPECT_TRUE(d.isOn(card)); // still what the earbuds say
-    QMetaObject::invokeMethod(dialog, "reject");
+    d.p.answer(QStringLiteral("multiOffCancelButton"));
     d.p.advance();
     EXPECT_FALSE(dialog->property("visible").toBool());
     EXPECT_EQ(d.sent(CommandID::setMultiConnect), 0U);
@@ -159,7 +159,7 @@ TEST(DevicesPageTest, TurningMultiConnectionOffAsksFirstAndOnDoesNot) {
 
     d.flip(card);
     ASSERT_TRUE(dialog->property("visible").toBool());
-    QMetaObject::invokeMethod(dialog, "accept");
+    d.p.answer(QStringLiteral("multiOffConfirmButton"));
     d.p.advance();
     EXPECT_EQ(d.sent(CommandID::setMultiConnect), 1U);
     EXPECT_FALSE(d.p.state().multiConnect);

@@ -320,14 +320,14 @@ TEST(EqualizerPageTest, DeletingAsksFirstAndTheActiveProfileGivesWayToAdaptive) 
     e.click(e.in("profile-100", "delete"));
     ASSERT_TRUE(dialog->property("visible").toBool());
     EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Delete this profile?"));
-    QMetaObject::invokeMethod(dialog, "reject");
+    e.p.answer(QStringLiteral("deleteCancelButton"));
     e.p.advance();
     EXPECT_FALSE(dialog->property("visible").toBool());
     EXPECT_EQ(e.state().customEqualizers.size(), 1U);
 
     e.click(e.in("profile-100", "delete"));
     ASSERT_TRUE(dialog->property("visible").toBool());
-    QMetaObject::invokeMethod(dialog, "accept");
+    e.p.answer(QStringLiteral("deleteConfirmButton"));
     e.p.advance();
     EXPECT_TRUE(e.state().customEqualizers.empty());
     EXPECT_EQ(e.state().equalizer, 17);

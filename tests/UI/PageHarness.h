@@ -69,6 +69,11 @@ public:
         QmlHarness::settle();
     }
     EarbudState& state() { return earbuds.earbuds.state(); }
+    /// Clicks a button of the open question; a question's items live in the window's
+    /// overlay, not below the page.
+    void answer(const QString& button) {
+        qml->click(qml->find<QQuickItem>(button, qml->window->contentItem()));
+    }
 
     ClientHarness earbuds;
     std::unique_ptr<QmlHarness> qml;

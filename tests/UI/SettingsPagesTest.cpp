@@ -325,13 +325,13 @@ TEST(DevicePageTest, ShowsWhatTheEarbudsToldAndFindsAnEarbudAfterConfirming) {
     p.qml->click(p.item("findRight"));
     auto* dialog = p.qml->find("findConfirm");
     ASSERT_TRUE(dialog->property("visible").toBool());
-    QMetaObject::invokeMethod(dialog, "reject");
+    p.answer(QStringLiteral("findCancelButton"));
     QmlHarness::settle();
     EXPECT_EQ(played(), before);
     EXPECT_FALSE(dialog->property("visible").toBool());
 
     p.qml->click(p.item("findRight"));
-    QMetaObject::invokeMethod(dialog, "accept");
+    p.answer(QStringLiteral("findConfirmButton"));
     p.advance(100ms);
     EXPECT_GT(played(), before);
     EXPECT_EQ(p.earbuds.client->findingSide(), Side::right);
@@ -455,13 +455,13 @@ TEST(BackupSectionTest, ExportThenRestoreAfterConfirmingAndSayHowItWent) {
     QMetaObject::invokeMethod(section, "restoreFrom", Q_ARG(QVariant, file));
     runUntil([&] { return confirm->property("visible").toBool(); });
     EXPECT_TRUE(confirm->property("visible").toBool());
-    QMetaObject::invokeMethod(confirm, "reject");
+    p.answer(QStringLiteral("restoreCancelButton"));
     QmlHarness::settle();
     EXPECT_EQ(message(), QStringLiteral("Settings saved."));
 
     QMetaObject::invokeMethod(section, "restoreFrom", Q_ARG(QVariant, file));
     runUntil([&] { return confirm->property("visible").toBool(); });
-    QMetaObject::invokeMethod(confirm, "accept");
+    p.answer(QStringLiteral("restoreConfirmButton"));
     QmlHarness::settle();
     EXPECT_EQ(message(), QStringLiteral("Restoring settings…"));
     runUntil([&] { return message() != QStringLiteral("Restoring settings…"); });

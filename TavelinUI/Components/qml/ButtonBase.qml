@@ -36,7 +36,23 @@ Item {
                              + bottomPadding)
     activeFocusOnTab: true
 
+    // A look that gives the button its content or background, and a caller that gives its
+    // own, both assign the property: the one replaced leaves the button, so that only one
+    // label is drawn.
+    property Item shownContentItem: null
+    property Item shownBackground: null
+
     function layOut() {
+        if (shownBackground && shownBackground !== background) {
+            shownBackground.visible = false
+            shownBackground.parent = null
+        }
+        shownBackground = background
+        if (shownContentItem && shownContentItem !== contentItem) {
+            shownContentItem.visible = false
+            shownContentItem.parent = null
+        }
+        shownContentItem = contentItem
         if (background) {
             background.parent = button
             background.z = -1

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import TavelinUI
 
@@ -54,12 +53,12 @@ FormSection {
         QuietButton {
             objectName: "exportSettings"
             text: qsTr("Export settings…")
-            onClicked: saveDialog.open()
+            onClicked: saveDialog.chooseSaveFile(Client.backupFileName)
         }
         QuietButton {
             objectName: "restoreSettings"
             text: qsTr("Restore settings…")
-            onClicked: openDialog.open()
+            onClicked: openDialog.chooseOpenFile()
         }
     }
     FormNote {
@@ -71,21 +70,23 @@ FormSection {
         text: section.message
     }
 
-    FileDialog {
+    // The files are chosen through the widgets' file dialog, which every desktop has.
+    FileChooser {
         id: saveDialog
+        objectName: "exportChooser"
         title: qsTr("Export settings")
-        fileMode: FileDialog.SaveFile
-        nameFilters: [qsTr("Settings files (*.json)")]
+        nameFilter: qsTr("Settings files (*.json)")
         defaultSuffix: "json"
-        selectedFile: Client.backupFileName
-        onAccepted: section.exportTo(selectedFile)
+        onChosen: (file) => section.exportTo(file)
+        onUnavailable: (text) => section.message = text
     }
-    FileDialog {
+    FileChooser {
         id: openDialog
+        objectName: "restoreChooser"
         title: qsTr("Restore settings")
-        fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("Settings files (*.json)")]
-        onAccepted: section.restoreFrom(selectedFile)
+        nameFilter: qsTr("Settings files (*.json)")
+        onChosen: (file) => section.restoreFrom(file)
+        onUnavailable: (text) => section.message = text
     }
 
     ConfirmDialog {
@@ -95,6 +96,7 @@ FormSection {
         title: qsTr("Restore these settings?")
         message: qsTr("The earbuds will be changed to the settings in this file. This replaces what they have now.")
         confirmText: qsTr("Restore")
+        confirmIsDefault: true
         onAccepted: {
             if (Client.restoreReadSettings())
                 section.message = qsTr("Restoring settings…")

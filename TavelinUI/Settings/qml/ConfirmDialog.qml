@@ -5,22 +5,35 @@ import TavelinUI
 // A question before a step that cannot be undone or that cuts something off, drawn in the
 // window's theme so its texts stay legible on dark and light themes: the title, a
 // message, Cancel and the step's own button. `accepted` means the user chose the step;
-// every other way of closing is `rejected`.
+// every other way of closing (Cancel, Escape, a press outside) is `rejected`.
+//
+// The buttons are the program's own, which are plain items: a DialogButtonBox only takes
+// the controls' buttons, so they sit in a row of their own and answer the dialog
+// themselves. The default button has the keyboard focus when the question opens, so
+// Return answers with it; Tab moves to the other one.
 Dialog {
     id: dialog
     required property string message
     required property string confirmText
-    /// The objectName prefix of the two buttons ("<prefix>Cancel", "<prefix>Confirm").
+    /// The objectName prefix of the two buttons ("<prefix>CancelButton",
+    /// "<prefix>ConfirmButton").
     property string buttonNames: "confirm"
+    /// Whether Return confirms: only for a question whose step is the expected answer.
+    /// Otherwise the safe answer, Cancel, is the default.
+    property bool confirmIsDefault: false
 
     readonly property var style: ThemedRoot.style
+    readonly property Item defaultButton: confirmIsDefault ? confirmButton : cancelButton
 
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
     width: 380
     padding: 18
     topPadding: 6
+
+    onOpened: defaultButton.forceActiveFocus(Qt.PopupFocusReason)
 
     background: Rectangle {
         radius: 12
@@ -50,21 +63,28 @@ Dialog {
         wrapMode: Text.Wrap
     }
 
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
-        spacing: 8
-        padding: 18
-        topPadding: 0
-        background: null
-        QuietButton {
-            objectName: dialog.buttonNames + "Cancel"
-            text: qsTr("Cancel")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
-        AccentButton {
-            objectName: dialog.buttonNames + "Confirm"
-            text: dialog.confirmText
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+    footer: Item {
+        implicitWidth: buttons.implicitWidth + 36
+        implicitHeight: buttons.implicitHeight + 18
+        Row {
+            id: buttons
+            objectName: dialog.buttonNames + "Buttons"
+            anchors.right: parent.right
+            anchors.rightMargin: 18
+            anchors.top: parent.top
+            spacing: 8
+            QuietButton {
+                id: cancelButton
+                objectName: dialog.buttonNames + "CancelButton"
+                text: qsTr("Cancel")
+                onClicked: dialog.reject()
+            }
+            AccentButton {
+                id: confirmButton
+                objectName: dialog.buttonNames + "ConfirmButton"
+                text: dialog.confirmText
+                onClicked: dialog.accept()
+            }
         }
     }
 

@@ -2,6 +2,7 @@
 #include "support/ClientHarness.h"
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"
+#include "support/SceneCheck.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -61,6 +62,10 @@ const std::vector<Scene> scenes{
          control->setProperty("checked", false);
          QMetaObject::invokeMethod(control, "toggled");
      }},
+    {"device-find", "device", [](QmlHarness& h) { h.click(h.find<QQuickItem>("findRight")); }},
+    // The restore question as it follows a file that was read and found good.
+    {"app-restore", "app",
+     [](QmlHarness& h) { QMetaObject::invokeMethod(h.find("restoreConfirm"), "open"); }},
 };
 
 class EqualizerDevicesScreens : public ::testing::TestWithParam<AppTheme> {};
@@ -68,7 +73,8 @@ class EqualizerDevicesScreens : public ::testing::TestWithParam<AppTheme> {};
 } // namespace
 
 // The equalizer and devices pages in the settings window, with their editor and
-// questions open. Run at twice the scale too (see tests/CMakeLists.txt).
+// questions open, and the other pages' questions. Every scene is checked as it is drawn. Run at
+// twice the scale too (see tests/CMakeLists.txt).
 TEST_P(EqualizerDevicesScreens, RendersThePagesInTheTheme) {
     const AppTheme theme = GetParam();
     const QDir folder(QmlTestEnvironment::screenshotFolder(QStringLiteral(TAVELIN_SCREENSHOT_DIR)));
@@ -87,6 +93,7 @@ TEST_P(EqualizerDevicesScreens, RendersThePagesInTheTheme) {
         scene.reach(h);
         earbuds.clock.advance(std::chrono::seconds(1));
         const QImage image = h.grab();
+        expectSoundScene(h.window->contentItem(), QString::fromLatin1(scene.name));
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.width(), qRound(780 * h.window->devicePixelRatio()));
         const QString file = folder.filePath(

@@ -3,6 +3,7 @@
 #include "PanelHarness.h"
 #include "Records/UpdateChecker.h"
 #include "support/FakeUpdateServer.h"
+#include "support/SceneCheck.h"
 
 #include <QDir>
 
@@ -125,6 +126,7 @@ TEST_P(PanelBodyScreens, RendersEveryStateInTheTheme) {
         p.show(theme);
         const QImage image = p.bodyShot();
         ASSERT_FALSE(image.isNull());
+        expectSoundScene(p.qml->window->contentItem(), QString::fromLatin1(scene.name));
         EXPECT_EQ(image.height(), qCeil(p.body()->height() * image.devicePixelRatio()))
             << "the whole body, at any scale";
         ASSERT_GT(image.height(), 100);
@@ -313,6 +315,7 @@ TEST_P(PanelSectionScreens, RendersEachSection) {
         }
         const QImage image = p.qml->grab();
         ASSERT_FALSE(image.isNull());
+        expectSoundScene(p.qml->window->contentItem(), QString::fromLatin1(scene.name));
         // The body, or more where an open menu reaches below it.
         qreal bottom = p.body()->height();
         if (QQuickItem* menu = p.item("equalizerMenu")) {

@@ -2,6 +2,7 @@
 #include "support/ClientHarness.h"
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"
+#include "support/SceneCheck.h"
 
 #include <QDir>
 
@@ -37,6 +38,7 @@ TEST_P(SettingsScreens, RendersEveryPageInTheTheme) {
                QSize(780, 640));
         const QImage image = h.grab();
         ASSERT_FALSE(image.isNull());
+        expectSoundScene(h.window->contentItem(), QLatin1String(page));
         const QString file = folder.filePath(
             QStringLiteral("settings-%1-%2.png").arg(QLatin1String(page), rawValue(theme)));
         EXPECT_TRUE(image.save(file)) << file.toStdString();

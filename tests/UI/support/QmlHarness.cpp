@@ -37,7 +37,13 @@ QmlHarness::QmlHarness(FreeBudsClient* client) : clientModel(client) {
 
 QmlHarness::~QmlHarness() {
     objects_.clear();
+    // Delegates that a view let go of are deleted later. They go now, while the engine that
+    // runs their bindings still exists: one left behind keeps its running animations
+    // registered with the application's animation timer, which writes through them on the
+    // next frame of whatever window comes next.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     engine.reset();
 }
 

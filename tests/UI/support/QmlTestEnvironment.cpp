@@ -1,5 +1,6 @@
 #include "support/QmlTestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -56,7 +57,8 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         qInstallMessageHandler(failOnWarning);
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        // The widgets' application object, as in the program: the file dialogs need it.
+        app_ = std::make_unique<QApplication>(argc_, argv_);
         // The views size their text from the application font. The offscreen platform has
         // no desktop font: one in points (13 pixels at 96 DPI, the size the views were drawn
         // for) stands in, so the views grow with QT_FONT_DPI as on a desktop.

@@ -6,9 +6,9 @@
 namespace tavelin::test {
 
 /// The process set-up of the view tests: private XDG folders (no test touches $HOME), the
-/// offscreen platform, one QGuiApplication, and a Qt message handler that fails the
-/// running test on every warning, so a view that logs a QML warning fails its test.
-/// Registered with GoogleTest by linking this library.
+/// offscreen platform, one QApplication (as in the program), and a Qt message handler that fails
+/// the running test on every warning, so a view that logs a QML warning fails its test. Registered
+/// with GoogleTest by linking this library.
 struct QmlTestEnvironment {
     /// The folder under which screenshots go: $TAVELIN_SCREENSHOT_DIR, else `fallback`.
     static QString screenshotFolder(const QString& fallback);
