@@ -1,5 +1,7 @@
 #include "PageHarness.h"
 #include "Theme/AppTheme.h"
+#include "Theme/Contrast.h"
+#include "Theme/ThemeStyle.h"
 #include "support/FakeUpdateServer.h"
 
 #include <QLocale>
@@ -8,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace tavelin;
@@ -322,4 +326,50 @@ TEST(SettingsLooks, TheNeonColourDialogDrawsItsSquareAndStoresTheChoice) {
     EXPECT_NEAR(stored.red(), 128, 8);
     EXPECT_LT(stored.green(), 10);
     EXPECT_FALSE(square->isVisible());
+}
+
+// The outlines that tell a control's state or place stand out from the card they lie on by
+// 3:1, measured on the rendered sound page in every theme: the ring of an unchosen radio
+// button, the track of a switch that is off and the box of a text field.
+TEST(SettingsLooks, OutlinesOfControlsReachThreeToOneOnTheirCard) {
+    for (const AppTheme theme : allAppThemes) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        PageHarness p;
+        p.state().autoPause = true;
+        p.show(QStringLiteral("SoundTab"));
+        p.qml->store->setValue(QStringLiteral("appTheme"), rawValue(theme));
+        p.qml->window->setColor(ThemeStyle::make(theme, QColor(0x00, 0xF0, 0xFF)).surface());
+        p.advance();
+        const QImage image = p.qml->grab();
+        const qreal ratio = image.devicePixelRatio();
+        const std::vector<std::pair<const char*, const char*>> outlines{
+            {"soundPreference-1", "radioRing"},
+            {"lowLatency", "switchTrack"},
+            {"ignoredAppField", "fieldBox"}};
+        for (const auto& [control, part] : outlines) {
+            SCOPED_TRACE(control);
+            QQuickItem* item = p.qml->find<QQuickItem>(QString::fromLatin1(part),
+                                                       p.item(QString::fromLatin1(control)));
+            ASSERT_NE(item, nullptr);
+            const QRect box =
+                QRectF(sceneRect(item).topLeft() * ratio, sceneRect(item).size() * ratio).toRect();
+            // The card just left of the control.
+            const QColor card =
+                image.pixelColor(box.left() - static_cast<int>(4 * ratio), box.center().y());
+            // Only the band along the box's edge, where the outline lies (not the knob or
+            // the text inside).
+            const int band = static_cast<int>(std::ceil(1.5 * ratio));
+            double best = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const int edge = std::min(
+                        {x - box.left(), box.right() - x, y - box.top(), box.bottom() - y});
+                    if (edge < band) {
+                        best = std::max(best, Contrast::ratio(image.pixelColor(x, y), card));
+                    }
+                }
+            }
+            EXPECT_GE(best, 3.0) << "against " << card.name().toStdString();
+        }
+    }
 }
