@@ -1,4 +1,5 @@
 #include "Link/GestureCode.h"
+#include "Link/Side.h"
 #include "PageHarness.h"
 
 #include <QTest>
@@ -69,6 +70,8 @@ Values everything(PageHarness& p) {
                                 .toHex());
     v["equalizer"] = s.equalizer ? QString::number(*s.equalizer) : QStringLiteral("none");
     v["multiConnect"] = text(s.multiConnect);
+    v["sounding"] =
+        s.sounding ? QString::number(static_cast<int>(*s.sounding)) : QStringLiteral("none");
     for (const ConnectedDevice& device : s.devices) {
         v["audioPriority-" + device.id.toStdString()] = text(device.audioPriority);
         v["voicePriority-" + device.id.toStdString()] = text(device.voicePriority);
@@ -95,6 +98,8 @@ struct Control {
     Press press;
     /// The one value it changes.
     const char* changes;
+    /// A question's button to click after the press, when the step asks first.
+    const char* answer = nullptr;
 };
 
 const std::vector<Control> controls{
@@ -139,6 +144,9 @@ const std::vector<Control> controls{
      {"device-665544332211", "voicePriority", "switch"},
      Press::click,
      "voicePriority-665544332211"},
+    // Device: the loud sound on the chosen side, after the question is answered.
+    {"AboutTab", {"findLeft"}, Press::click, "sounding", "findConfirmConfirm"},
+    {"AboutTab", {"findRight"}, Press::click, "sounding", "findConfirmConfirm"},
     // Application and appearance: stored keys.
     {"AppTab", {"showBattery", "switch"}, Press::click, "stored:showBatteryInMenuBar"},
     {"AppTab", {"notifyLowBattery", "switch"}, Press::click, "stored:notifyLowBattery"},
@@ -190,8 +198,32 @@ TEST(SettingsControls, EachControlChangesItsOneSetting) {
             QmlHarness::settle();
             break;
         }
+        if (control.answer != nullptr) {
+            // Questions lie in the window's overlay, outside the page. Their buttons are
+            // pressed where the question shows them; a question drawn without buttons is
+            // answered through the dialog itself, so this table still tells which side
+            // the find button asks for.
+            QQuickItem* button = p.qml->find<QQuickItem>(QString::fromLatin1(control.answer),
+                                                         p.qml->window->contentItem());
+            if (button != nullptr && button->isVisible()) {
+                p.qml->click(button);
+            } else {
+                QObject* question = p.qml->find(QStringLiteral("findConfirm"));
+                ASSERT_NE(question, nullptr);
+                ASSERT_TRUE(question->property("visible").toBool()) << "the question is asked";
+                QMetaObject::invokeMethod(question, "accept");
+                QmlHarness::settle();
+            }
+        }
         p.advance();
         const Values after = everything(p);
+        if (std::string(control.changes) == "sounding") {
+            // The side asked for.
+            EXPECT_EQ(
+                after.at("sounding"),
+                QString::number(static_cast<int>(
+                    std::string(control.path.front()) == "findLeft" ? Side::left : Side::right)));
+        }
 
         std::vector<std::string> changed;
         for (const auto& [name, value] : after) {
