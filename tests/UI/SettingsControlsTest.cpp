@@ -70,11 +70,19 @@ Values everything(PageHarness& p) {
                                 .toHex());
     v["equalizer"] = s.equalizer ? QString::number(*s.equalizer) : QStringLiteral("none");
     v["multiConnect"] = text(s.multiConnect);
+    QStringList preview;
+    if (s.lastPreview) {
+        for (const int gain : s.lastPreview->gains) {
+            preview << QString::number(gain);
+        }
+    }
+    v["preview"] = preview.join(QLatin1Char(' '));
     v["sounding"] =
         s.sounding ? QString::number(static_cast<int>(*s.sounding)) : QStringLiteral("none");
     for (const ConnectedDevice& device : s.devices) {
         v["audioPriority-" + device.id.toStdString()] = text(device.audioPriority);
         v["voicePriority-" + device.id.toStdString()] = text(device.voicePriority);
+        v["connected-" + device.id.toStdString()] = text(device.isConnected);
     }
     for (const char* key : {"useMacMicInCalls", "callNoiseCancelling", "resumeMusicOnReinsert",
                             "pauseIgnoredApps", "appTheme", "neonColorHex", "showBatteryInMenuBar",
@@ -100,6 +108,8 @@ struct Control {
     const char* changes;
     /// A question's button to click after the press, when the step asks first.
     const char* answer = nullptr;
+    /// What to click before, to reach the control.
+    std::vector<const char*> reachedBy = {};
 };
 
 const std::vector<Control> controls{
@@ -135,6 +145,13 @@ const std::vector<Control> controls{
     // Equalizer: a preset row.
     {"EqualizerPage", {"preset-5"}, Press::click, "equalizer"},
     {"EqualizerPage", {"preset-9"}, Press::keyReturn, "equalizer"},
+    // The profile editor: a band's slider is heard on the earbuds at once.
+    {"EqualizerPage",
+     {"band3", "accessibleGain"},
+     Press::keyDown,
+     "preview",
+     nullptr,
+     {"profile-100", "edit"}},
     // Devices: the host's two priorities.
     {"DevicesPage",
      {"device-665544332211", "audioPriority", "switch"},
@@ -174,8 +191,15 @@ TEST(SettingsControls, EachControlChangesItsOneSetting) {
         p.state().autoPause = true;
         p.state().caseOptions = {0x01, 0x01, 0x00};
         p.state().devices.front().audioPriority = false;
+        p.state().customEqualizers = {{100, QStringLiteral("Warm"), std::vector<int>(10, 20)}};
         p.show(QString::fromLatin1(control.page));
         p.advance();
+        if (!control.reachedBy.empty()) {
+            QQuickItem* first = reach(p, control.reachedBy);
+            ASSERT_NE(first, nullptr);
+            p.qml->click(first);
+            p.advance();
+        }
         QQuickItem* item = reach(p, control.path);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isVisible());
