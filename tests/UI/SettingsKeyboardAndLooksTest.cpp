@@ -89,7 +89,8 @@ QImage shot(PageHarness& p, QQuickItem* item) {
 // whole, in every theme.
 TEST(SettingsKeyboard, TabScrollsEachControlIntoViewAndShowsItsRing) {
     for (const AppTheme theme : allAppThemes) {
-        for (const char* page : {"gestures", "sound", "app", "equalizer", "appearance", "device"}) {
+        for (const char* page :
+             {"gestures", "sound", "equalizer", "devices", "appearance", "app", "device"}) {
             SCOPED_TRACE(rawValue(theme).toStdString() + " " + page);
             Body b(page, theme);
             QQuickItem* form = b.form();
