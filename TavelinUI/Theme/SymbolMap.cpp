@@ -33,7 +33,6 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("gamecontroller.fill"), QStringLiteral("devices/input-gaming")},
         {QStringLiteral("bubble.left.and.bubble.right.fill"),
          QStringLiteral("actions/chat-message-new")},
-        {QStringLiteral("slider.vertical.3"), QStringLiteral("legacy/multimedia-volume-control")},
         {QStringLiteral("hand.tap.fill"), QStringLiteral("devices/input-touchpad")},
         // Devices.
         {QStringLiteral("iphone"), QStringLiteral("devices/phone")},
@@ -43,13 +42,10 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("lock.fill"), QStringLiteral("status/changes-prevent")},
         {QStringLiteral("bell.badge.fill"),
          QStringLiteral("legacy/preferences-system-notifications")},
-        {QStringLiteral("link"), QStringLiteral("actions/insert-link")},
         {QStringLiteral("xmark"), QStringLiteral("ui/window-close")},
         // Settings and status.
         {QStringLiteral("gearshape"), QStringLiteral("emblems/emblem-system")},
         {QStringLiteral("gearshape.fill"), QStringLiteral("emblems/emblem-system")},
-        {QStringLiteral("paintpalette.fill"),
-         QStringLiteral("legacy/preferences-desktop-appearance")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("status/dialog-warning")},
         {QStringLiteral("checkmark"), QStringLiteral("actions/object-select")},
         {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblems/emblem-ok")},
@@ -59,17 +55,26 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("minus.circle"), QStringLiteral("actions/list-remove")},
         {QStringLiteral("plus"), QStringLiteral("actions/list-add")},
         {QStringLiteral("trash"), QStringLiteral("places/user-trash")},
+        {QStringLiteral("pencil"), QStringLiteral("actions/document-edit")},
     };
     return map;
 }
 
-/// Symbols the icon theme has nothing fitting for, drawn for the program: the ear in and out
-/// of the ear (a filled and an outlined ear), the lettered circles of the left and the
-/// right earbud, and the charging case.
+/// Symbols the icon theme has nothing fitting for, or nothing the SVG renderer can draw,
+/// drawn for the program: the ear in and out of the ear (a filled and an outlined ear), the
+/// lettered circles of the left and the right earbud, the charging case, the painter's
+/// palette of the appearance (the theme's own is a mask the renderer draws as a square),
+/// the equalizer's three sliders (the theme's mixer is a speaker, like the sound page's)
+/// and a chain link for share links.
 const QStringList& ownSymbols() {
-    static const QStringList names{QStringLiteral("ear"), QStringLiteral("ear.fill"),
-                                   QStringLiteral("l.circle.fill"), QStringLiteral("r.circle.fill"),
-                                   QStringLiteral("earbuds.case.fill")};
+    static const QStringList names{QStringLiteral("ear"),
+                                   QStringLiteral("ear.fill"),
+                                   QStringLiteral("l.circle.fill"),
+                                   QStringLiteral("r.circle.fill"),
+                                   QStringLiteral("earbuds.case.fill"),
+                                   QStringLiteral("paintpalette.fill"),
+                                   QStringLiteral("slider.vertical.3"),
+                                   QStringLiteral("link")};
     return names;
 }
 

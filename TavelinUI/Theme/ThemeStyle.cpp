@@ -199,6 +199,19 @@ QColor ThemeStyle::focusRing() const {
                              markContrast);
 }
 
+QColor ThemeStyle::outline() const {
+    const QColor base = label();
+    const QColor onCard = Contrast::over(card, surface());
+    for (float opacity = 0.4F; opacity < 1.0F; opacity += 0.05F) {
+        const QColor candidate = at(base, opacity);
+        if (Contrast::ratio(Contrast::over(candidate, surface()), surface()) >= markContrast &&
+            Contrast::ratio(Contrast::over(candidate, onCard), onCard) >= markContrast) {
+            return candidate;
+        }
+    }
+    return base;
+}
+
 std::optional<QColor> ThemeStyle::backdrop() const {
     if (theme == AppTheme::glass) {
         return std::nullopt;

@@ -57,6 +57,7 @@ struct ThemeStyle {
     Q_PROPERTY(QColor secondaryLabel READ secondaryLabel)
     Q_PROPERTY(QColor warning READ warning)
     Q_PROPERTY(QColor focusRing READ focusRing)
+    Q_PROPERTY(QColor outline READ outline)
     Q_PROPERTY(QColor surface READ surface)
 
 public:
@@ -109,6 +110,10 @@ public:
     /// The ring around the control that has the keyboard focus: the accent, made to stand
     /// out from the backdrop.
     QColor focusRing() const;
+    /// The outline of a control whose shape tells its state or its place (an unchosen
+    /// radio button, a switch that is off, a text field): ordinary text at reduced opacity,
+    /// but never fainter than a mark needs to be seen on the backdrop and on a card.
+    QColor outline() const;
     /// What lies behind the views: the backdrop, or the window colour in the glass theme.
     QColor surface() const;
     /// What a themed root paints behind its content; none for the glass theme, which lets

@@ -12,8 +12,8 @@ namespace tavelin::test {
 /// One settings page over a client of emulated earbuds.
 class PageHarness {
 public:
-    /// Shows the page, after connecting unless `connect` is false.
-    QQuickItem* show(const QString& page, bool connect = true) {
+    /// Shows the page, after connecting unless `connect` is false, in a window of `size`.
+    QQuickItem* show(const QString& page, bool connect = true, QSize size = QSize(560, 1400)) {
         FreeBudsClient::Services services;
         services.clock = &earbuds.clock;
         services.settings = earbuds.settings;
@@ -32,7 +32,7 @@ public:
         return qml->show(QStringLiteral("ThemedRoot { %1 { objectName: \"page\"; anchors.fill: "
                                         "parent } }")
                              .arg(page),
-                         QSize(560, 1400));
+                         size);
     }
     void advance(std::chrono::milliseconds d = std::chrono::seconds(1)) {
         earbuds.clock.advance(d);

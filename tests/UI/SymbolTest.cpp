@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ TEST(Symbols, EveryNameTheViewsUseHasAnInstalledIcon) {
                            "minus.circle",
                            "plus",
                            "trash",
+                           "pencil",
                            "arrow.counterclockwise"};
     for (const QString& name : used) {
         const std::optional<QString> file = SymbolMap::iconFile(name);
@@ -126,6 +128,63 @@ TEST(Symbols, EarbudMarksHaveTellingShapes) {
         seamGaps += box.pixelColor(4, y).alpha() < 64 ? 1 : 0;
     }
     EXPECT_GT(seamGaps, 0) << "the lid's seam";
+}
+
+// Every symbol is a shape, not a filled square (what the SVG renderer makes of a drawing it
+// cannot read, such as a mask), and the symbols that stand side by side are told apart:
+// the settings pages' symbols, and the sound page's speaker against the equalizer's sliders
+// and the profile's edit pencil.
+TEST(Symbols, EverySymbolIsAShapeAndNeighboursDiffer) {
+    const auto draw = [](const QString& name) {
+        return SymbolImage::render(name, Qt::black, {32, 32});
+    };
+    for (const QString& name : SymbolMap::names()) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage image = draw(name);
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).alpha() > 128) {
+                    ++opaque;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GT(opaque, 20) << "something is drawn";
+        const int width = right - left + 1;
+        const int height = bottom - top + 1;
+        if (width > 8 && height > 8) { // a bar (a minus sign) may be solid
+            EXPECT_LT(opaque, width * height * 9 / 10) << "not a filled box";
+        }
+    }
+    const QStringList pages{"hand.tap.fill",
+                            "speaker.wave.2.fill",
+                            "slider.vertical.3",
+                            "paintpalette.fill",
+                            "laptopcomputer.and.iphone",
+                            "gearshape.fill",
+                            "earbuds"};
+    for (int i = 0; i < pages.size(); ++i) {
+        for (int j = i + 1; j < pages.size(); ++j) {
+            EXPECT_NE(draw(pages[i]), draw(pages[j]))
+                << pages[i].toStdString() << " and " << pages[j].toStdString();
+        }
+    }
+    // The theme has no sliders (its mixer is a speaker) and no chain link it draws legibly.
+    EXPECT_TRUE(SymbolMap::ownFile(QStringLiteral("slider.vertical.3")).has_value());
+    EXPECT_TRUE(SymbolMap::ownFile(QStringLiteral("link")).has_value());
+    for (const char* profileAction : {"pencil", "link", "trash"}) {
+        EXPECT_NE(draw(QString::fromLatin1(profileAction)),
+                  draw(QStringLiteral("speaker.wave.2.fill")))
+            << profileAction;
+        EXPECT_NE(draw(QString::fromLatin1(profileAction)),
+                  draw(QStringLiteral("slider.vertical.3")))
+            << profileAction;
+    }
 }
 
 TEST(Symbols, UnknownNamesDrawNothingAndWarn) {

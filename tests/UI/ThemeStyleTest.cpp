@@ -112,6 +112,8 @@ TEST(ThemeStyle, EveryThemeHasItsPalette) {
 
 // Small text in every theme: captions on selected surfaces, secondary text and warnings on
 // the backdrop and on cards, against light and dark desktops for the themes that follow it.
+// Marks that carry meaning (the focus ring, the outlines of radio buttons, switches and text
+// fields) reach 3:1 there.
 TEST(ThemeStyle, SmallTextIsLegibleInEveryTheme) {
     const SystemColors light{QColor(0x30, 0x8c, 0xc6), QColor(Qt::black), QColor(0xef, 0xef, 0xef),
                              QColor(Qt::cyan)};
@@ -128,6 +130,7 @@ TEST(ThemeStyle, SmallTextIsLegibleInEveryTheme) {
                 EXPECT_GE(Contrast::ratio(Contrast::over(s.warning(), back), back), 4.5);
                 EXPECT_GE(Contrast::ratio(Contrast::over(s.label(), back), back), 4.5);
                 EXPECT_GE(Contrast::ratio(s.focusRing(), back), 3.0);
+                EXPECT_GE(Contrast::ratio(Contrast::over(s.outline(), back), back), 3.0);
             }
             if (theme != AppTheme::neon) {
                 EXPECT_GE(Contrast::ratio(s.onAccent, s.accentTop), 4.5);

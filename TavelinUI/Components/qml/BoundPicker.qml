@@ -25,8 +25,23 @@ ComboBox {
 
     model: options
     textRole: "title"
+    /// The width that shows every title whole in the shown choice's font, with the padding
+    /// and the arrow, so the current choice is never cut short.
+    readonly property real wholeWidth: {
+        let widest = 0
+        for (let i = 0; i < options.length; ++i)
+            widest = Math.max(widest, titleMetrics.advanceWidth(options[i].title))
+        return Math.ceil(widest) + 8 + (indicator ? indicator.width : 0) + 4 + leftPadding
+               + rightPadding + 2
+    }
+
+    FontMetrics {
+        id: titleMetrics
+        font: control.contentItem ? control.contentItem.font : control.font
+    }
     currentIndex: selectedIndex
     displayText: selectedIndex >= 0 ? options[selectedIndex].title : ""
+    opacity: enabled ? 1 : 0.4
 
     FocusRing {
         target: control

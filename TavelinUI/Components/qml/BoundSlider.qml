@@ -13,6 +13,7 @@ Slider {
 
     value: current
     focusPolicy: Qt.TabFocus
+    opacity: enabled ? 1 : 0.4
 
     FocusRing {
         target: control

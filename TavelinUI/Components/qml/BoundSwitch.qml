@@ -19,6 +19,7 @@ Switch {
     checked: isOn
     focusPolicy: Qt.TabFocus
     spacing: 8
+    opacity: enabled ? 1 : 0.4
 
     indicator: Item {
         objectName: "switchTrack"
@@ -38,7 +39,7 @@ Switch {
             visible: !control.checked
             color: control.style.tile
             border.width: 1.5
-            border.color: control.style.secondaryLabel
+            border.color: control.style.outline
         }
         SelectableBackground {
             anchors.fill: parent

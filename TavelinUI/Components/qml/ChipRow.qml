@@ -29,6 +29,7 @@ RowLayout {
 
             objectName: "chip-" + index
             Layout.fillWidth: true
+            opacity: enabled ? 1 : 0.4
             Layout.preferredWidth: 1
             padding: 0
             topPadding: 6

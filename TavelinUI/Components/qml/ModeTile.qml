@@ -15,6 +15,7 @@ AbstractButton {
     readonly property color foreground: selected ? style.accentText : style.label
 
     Layout.fillWidth: true
+    opacity: enabled ? 1 : 0.4
     padding: 0
     topPadding: 11
     bottomPadding: 11

@@ -19,7 +19,8 @@ ButtonBase {
     topPadding: 5
     bottomPadding: 5
     hoverEnabled: true
-    opacity: pressed ? (accent ? 0.8 : 0.7) : 1
+    // Disabled, it is drawn faint and takes no presses.
+    opacity: !enabled ? 0.4 : pressed ? (accent ? 0.8 : 0.7) : 1
 
     contentItem: Row {
         spacing: 5

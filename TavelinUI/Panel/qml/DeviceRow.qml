@@ -85,15 +85,15 @@ RowLayout {
     }
 
     // The panel's round control: the accent look for "Connect", the tile look otherwise.
-    AbstractButton {
+    PressButton {
         id: roundControl
         objectName: "connectIcon"
         visible: row.showsPriorityIcons
         implicitWidth: 26
         implicitHeight: 26
         padding: 0
-        hoverEnabled: true
-        focusPolicy: Qt.TabFocus
+        ringRadius: 13
+        pressedOpacity: 0.7
         contentItem: Item {
             Symbol {
                 anchors.centerIn: parent
@@ -110,7 +110,6 @@ RowLayout {
         ToolTip.text: row.controlText
         ToolTip.visible: hovered
         ToolTip.delay: 600
-        Accessible.role: Accessible.Button
         Accessible.name: row.controlText
         onClicked: row.press()
     }

@@ -10,9 +10,15 @@ SettingsForm {
 
     readonly property var info: Client.info || ({})
     readonly property string deviceName: Client.deviceName !== undefined ? Client.deviceName : ""
-    /// A newer firmware for this model, from the last update-feed check; "" for none.
-    readonly property string newerFirmware: typeof Client.newerFirmware === "function"
-        ? (Client.newerFirmware(info.model, info.firmware) || "") : ""
+    /// A newer firmware for this model, from the last update-feed check; "" for none. The
+    /// feed's firmware table is read here so that a check that ends while the page is shown
+    /// brings the hint (the lookup itself announces no change).
+    readonly property string newerFirmware: {
+        const table = Client.knownFirmware
+        if (typeof Client.newerFirmware !== "function" || table === undefined)
+            return ""
+        return Client.newerFirmware(info.model, info.firmware) || ""
+    }
 
     function shown(value) {
         return value !== undefined && value !== null && String(value).length > 0

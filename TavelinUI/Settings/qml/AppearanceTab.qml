@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import TavelinUI
 
@@ -67,7 +66,12 @@ SettingsForm {
                     Accessible.checked: current
                     Keys.onSpacePressed: clicked()
                     Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     onClicked: neonSetting.value = modelData
+                    FocusRing {
+                        target: preset
+                        controlRadius: 12
+                    }
                     contentItem: Item {
                         SoftShadow {
                             x: -10
@@ -93,15 +97,6 @@ SettingsForm {
                             border.width: 2
                             border.color: Qt.rgba(1, 1, 1, preset.current ? 0.95 : 0)
                         }
-                        Rectangle {
-                            anchors.fill: parent
-                            anchors.margins: -3
-                            radius: 15
-                            color: "transparent"
-                            visible: preset.activeFocus
-                            border.width: 1.5
-                            border.color: ThemedRoot.style.label
-                        }
                     }
                 }
             }
@@ -117,10 +112,11 @@ SettingsForm {
         }
     }
 
-    ColorDialog {
+    NeonColorDialog {
         id: colorDialog
+        objectName: "neonColorDialog"
         title: qsTr("Neon color")
-        selectedColor: Theme.color(neonSetting.value)
-        onAccepted: neonSetting.value = Theme.hexString(selectedColor)
+        initial: Theme.color(neonSetting.value)
+        onChosen: (picked) => neonSetting.value = Theme.hexString(picked)
     }
 }

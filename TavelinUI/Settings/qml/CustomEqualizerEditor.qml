@@ -72,7 +72,7 @@ ColumnLayout {
         spacing: 6
         Layout.fillWidth: true
         SectionLabel { title: qsTr("Name") }
-        TextField {
+        StyledField {
             id: nameField
             objectName: "profileName"
             /// Set once the profile's own name is in, so only the user's edits are cleaned.
@@ -108,13 +108,11 @@ ColumnLayout {
                     color: ThemedRoot.style.secondaryLabel
                 }
                 Item { Layout.fillWidth: true }
-                AbstractButton {
+                PressButton {
                     id: resetButton
                     objectName: "resetGains"
                     text: qsTr("Reset")
-                    hoverEnabled: true
-                    focusPolicy: Qt.TabFocus
-                    opacity: pressed ? 0.6 : 1
+                    ringRadius: 4
                     contentItem: Row {
                         spacing: 4
                         Symbol {
@@ -127,8 +125,6 @@ ColumnLayout {
                             font.pixelSize: TextStyles.caption
                         }
                     }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
                     onClicked: editor.reset()
                 }
             }
@@ -200,7 +196,6 @@ ColumnLayout {
             objectName: "saveProfile"
             text: qsTr("Save")
             enabled: editor.canSave
-            opacity: enabled ? 1 : 0.45
             onClicked: editor.save()
         }
     }

@@ -156,7 +156,7 @@ SettingsForm {
                 }
                 IconButton {
                     objectName: "edit"
-                    systemName: "slider.vertical.3"
+                    systemName: "pencil"
                     help: qsTr("Edit")
                     label: qsTr("Edit %1").arg(line.modelData.name)
                     onClicked: page.openEditor(page.plain(line.modelData), false)

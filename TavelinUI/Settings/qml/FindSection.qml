@@ -26,6 +26,18 @@ FormSection {
         return undefined
     }
 
+    /// The locale's own order of day and month, from its long date with the weekday and the
+    /// year (with a word or sign that belongs to it) taken out and the month abbreviated:
+    /// "MMM d" in the United States, "d. MMM" in Germany, "d MMM" in Britain.
+    function dayMonthFormat(locale) {
+        const format = locale.dateFormat(Locale.LongFormat)
+            .replace(/[\s,]*('[^']*'\s*)?y+(年|년)?/g, "")
+            .replace(/d{3,}/g, "")
+            .replace(/M+/g, "MMM")
+            .replace(/^[\s,]+|[\s,]+$/g, "")
+        return format.indexOf("d") >= 0 && format.indexOf("MMM") >= 0 ? format : "d MMM"
+    }
+
     /// Day, abbreviated month, hour and minute in the user's locale: no year, weekday or
     /// seconds.
     function shortDate(date) {
@@ -33,7 +45,8 @@ FormSection {
         // Some locales' short time still carries seconds: they are dropped with their
         // separator.
         const time = locale.timeFormat(Locale.ShortFormat).replace(/[:.]?s+/g, "").trim()
-        return date.toLocaleDateString(locale, "d MMM") + ", " + date.toLocaleTimeString(locale, time)
+        return date.toLocaleDateString(locale, dayMonthFormat(locale)) + ", "
+            + date.toLocaleTimeString(locale, time)
     }
 
     RowLayout {

@@ -24,7 +24,7 @@ RowLayout {
         objectName: "picker"
         options: row.options
         selection: row.selection
-        Layout.preferredWidth: 240
+        Layout.preferredWidth: Math.max(240, implicitWidth, wholeWidth)
         Accessible.name: row.title
         onSelect: (value) => row.select(value)
     }

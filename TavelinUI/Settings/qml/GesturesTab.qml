@@ -34,6 +34,12 @@ SettingsForm {
         return codes.map(code => ({ value: code, title: label(code) }))
     }
 
+    /// Whether the earbuds reported any of these assignments: a section without one is
+    /// left out rather than drawn as an empty card.
+    function anyOf(names) {
+        return names.some(name => g[name] !== undefined)
+    }
+
     function pinchCode(kind, inCall) {
         const slots = g.pinch || []
         const found = slots.find(s => s.kind === kind && s.inCall === inCall)
@@ -49,6 +55,8 @@ SettingsForm {
     }
 
     FormSection {
+        objectName: "pinchSection"
+        visible: (page.g.pinch || []).length > 0
         header: qsTr("Pinch (squeeze the stem)")
         Repeater {
             model: [
@@ -73,6 +81,8 @@ SettingsForm {
     }
 
     FormSection {
+        objectName: "pinchHoldSection"
+        visible: page.anyOf(["pinchHoldLeft", "pinchHoldRight"])
         header: qsTr("Pinch and hold")
         FormPickerRow {
             objectName: "pinchHoldLeft"
@@ -93,6 +103,8 @@ SettingsForm {
     }
 
     FormSection {
+        objectName: "ancCycleSection"
+        visible: page.anyOf(["ancCycle"])
         header: qsTr("Noise control cycle")
         FormPickerRow {
             objectName: "ancCycle"
@@ -110,6 +122,8 @@ SettingsForm {
     }
 
     FormSection {
+        objectName: "tapSection"
+        visible: page.anyOf(["doubleTap", "doubleTapInCall", "tripleTapLeft", "tripleTapRight"])
         header: qsTr("Tap (touch panel)")
         FormPickerRow {
             objectName: "doubleTap"
@@ -146,6 +160,8 @@ SettingsForm {
     }
 
     FormSection {
+        objectName: "holdSection"
+        visible: page.anyOf(["holdLeft", "holdRight"])
         header: qsTr("Press and hold")
         FormPickerRow {
             objectName: "holdLeft"
@@ -166,6 +182,8 @@ SettingsForm {
     }
 
     FormSection {
+        objectName: "swipeSection"
+        visible: page.anyOf(["swipe"])
         header: qsTr("Swipe")
         FormPickerRow {
             objectName: "swipe"

@@ -68,7 +68,7 @@ ColumnLayout {
             text: qsTr("Shortcut: switch noise control")
             font.pixelSize: TextStyles.body
         }
-        TextField {
+        StyledField {
             id: field
             objectName: "hotKeyText"
             placeholderText: qsTr("e.g. ctrl+alt+n")

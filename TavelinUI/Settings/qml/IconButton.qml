@@ -4,7 +4,7 @@ import TavelinUI
 
 // A symbol alone as a button, without chrome: `help` is its tooltip, `label` what
 // assistive technology reads (the help when not given).
-AbstractButton {
+PressButton {
     id: button
     required property string systemName
     required property string help
@@ -13,9 +13,6 @@ AbstractButton {
     implicitWidth: 26
     implicitHeight: 26
     padding: 0
-    hoverEnabled: true
-    focusPolicy: Qt.TabFocus
-    opacity: pressed ? 0.6 : 1
 
     contentItem: Item {
         Symbol {
@@ -25,18 +22,10 @@ AbstractButton {
             color: button.hovered ? ThemedRoot.style.label : ThemedRoot.style.secondaryLabel
         }
     }
-    background: Rectangle {
-        radius: 7
-        color: "transparent"
-        visible: button.visualFocus
-        border.width: 2
-        border.color: ThemedRoot.style.accent
-    }
 
     ToolTip.text: help
     ToolTip.visible: hovered && help.length > 0
     ToolTip.delay: 600
 
-    Accessible.role: Accessible.Button
     Accessible.name: label
 }

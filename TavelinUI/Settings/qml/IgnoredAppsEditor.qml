@@ -51,16 +51,14 @@ ColumnLayout {
                 Layout.fillWidth: true
                 elide: Text.ElideMiddle
             }
-            AbstractButton {
+            PressButton {
                 objectName: "removeIgnoredApp"
-                hoverEnabled: true
-                focusPolicy: Qt.TabFocus
+                ringRadius: 7
                 contentItem: Symbol {
                     name: "minus.circle"
                     size: 14
                     color: ThemedRoot.style.secondaryLabel
                 }
-                Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Remove")
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("Remove")
@@ -70,7 +68,7 @@ ColumnLayout {
     }
     RowLayout {
         Layout.fillWidth: true
-        TextField {
+        StyledField {
             id: field
             objectName: "ignoredAppField"
             placeholderText: qsTr("App id")

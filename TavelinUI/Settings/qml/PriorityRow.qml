@@ -30,6 +30,8 @@ ColumnLayout {
             objectName: "switch"
             isOn: row.isOn
             scale: 0.8
+            // The row is dimmed as a whole already.
+            opacity: 1
             Accessible.name: row.title
             onSwitched: (on) => row.switched(on)
         }

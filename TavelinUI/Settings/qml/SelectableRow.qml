@@ -6,7 +6,7 @@ import TavelinUI
 // A choice in a list of choices: its title (shown as it stands, names included) and a
 // checkmark when it is the selected one, on the theme's selectable surface. A press emits
 // `clicked`, also when it is selected already.
-AbstractButton {
+PressButton {
     id: row
     required property bool selected
     required property string title
@@ -18,9 +18,8 @@ AbstractButton {
     rightPadding: 12
     topPadding: 9
     bottomPadding: 9
-    hoverEnabled: true
-    focusPolicy: Qt.TabFocus
-    opacity: pressed ? 0.8 : 1
+    pressedOpacity: 0.8
+    ringRadius: 11
     Layout.fillWidth: true
 
     contentItem: RowLayout {
@@ -40,26 +39,12 @@ AbstractButton {
         }
     }
 
-    background: Item {
-        SelectableBackground {
-            anchors.fill: parent
-            selected: row.selected
-            radius: 11
-            capsule: false
-        }
-        // The keyboard's place.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -2
-            radius: 13
-            color: "transparent"
-            visible: row.visualFocus
-            border.width: 2
-            border.color: row.style.accent
-        }
+    background: SelectableBackground {
+        selected: row.selected
+        radius: 11
+        capsule: false
     }
 
-    Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.selectable: true
     Accessible.selected: selected

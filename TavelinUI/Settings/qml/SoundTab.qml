@@ -29,20 +29,12 @@ SettingsForm {
                 { value: 0, title: qsTr("Prefer connection stability") },
                 { value: 1, title: qsTr("Prefer sound quality") }
             ]
-            delegate: RadioButton {
+            delegate: BoundRadio {
                 required property var modelData
                 objectName: "soundPreference-" + modelData.value
                 text: modelData.title
-                checked: Client.soundPreference === modelData.value
-                contentItem: PlainText {
-                    leftPadding: parent.indicator.width + parent.spacing
-                    verticalAlignment: Text.AlignVCenter
-                    text: parent.text
-                }
-                onToggled: {
-                    checked = Qt.binding(() => Client.soundPreference === modelData.value)
-                    Client.setSoundPreference(modelData.value)
-                }
+                isOn: Client.soundPreference === modelData.value
+                onChosen: Client.setSoundPreference(modelData.value)
             }
         }
         FormNote {

@@ -22,6 +22,13 @@ AbstractButton {
     Accessible.checked: selected
     Keys.onSpacePressed: clicked()
     Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    // The keyboard's place, round the whole swatch, so it also shows on the chosen one.
+    FocusRing {
+        target: swatch
+        controlRadius: 12
+    }
 
     contentItem: Column {
         spacing: 7
@@ -77,17 +84,16 @@ AbstractButton {
                 border.color: Qt.rgba(ThemedRoot.style.label.r, ThemedRoot.style.label.g,
                                       ThemedRoot.style.label.b, 0.25)
             }
-            // The selection ring, 4 points outside the disc; the keyboard's place shows as
-            // a thinner ring in the same place.
+            // The selection ring, 4 points outside the disc.
             Rectangle {
                 objectName: "selectionRing"
                 anchors.fill: parent
                 anchors.margins: -4
                 radius: width / 2
                 color: "transparent"
-                visible: swatch.selected || swatch.activeFocus
-                border.width: swatch.selected ? 2.5 : 1.5
-                border.color: swatch.selected ? swatch.previewStyle.accent : ThemedRoot.style.label
+                visible: swatch.selected
+                border.width: 2.5
+                border.color: swatch.previewStyle.accent
             }
         }
 

@@ -17,8 +17,12 @@ Item {
     signal edited(int value)
 
     readonly property var style: ThemedRoot.style
+    /// Half the thumb: the thumb's centre travels this far inside both ends, so at the
+    /// ends it stays within the slider and clear of the band's label under it.
+    readonly property real thumbInset: 8
+    readonly property real travel: Math.max(0, height - 2 * thumbInset)
     readonly property real zeroY: height / 2
-    readonly property real valueY: (1 - (value + 60) / 120) * height
+    readonly property real valueY: thumbInset + (1 - (value + 60) / 120) * travel
 
     function withAlpha(c, a) {
         return Qt.rgba(c.r, c.g, c.b, a)
@@ -29,13 +33,14 @@ Item {
     }
 
     function dragTo(y) {
-        const gain = EqualizerEditing.gainAt(y, slider.height, slider.step)
+        const gain = EqualizerEditing.gainAt(y - slider.thumbInset, slider.travel, slider.step)
         if (gain !== slider.value)
             slider.edited(gain)
     }
 
     implicitWidth: 28
     implicitHeight: 190
+    opacity: enabled ? 1 : 0.4
 
     Rectangle {
         objectName: "track"
@@ -96,15 +101,17 @@ Item {
         id: thumb
         objectName: "thumb"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: slider.valueY - 8
+        y: slider.valueY - slider.thumbInset
         width: 16
         height: 16
         radius: 8
         color: "white"
     }
 
-    // The keyboard's place.
+    // The keyboard's place, round the thumb.
     Rectangle {
+        objectName: "focusRing"
+        readonly property Item target: access
         anchors.centerIn: thumb
         width: thumb.width + 6
         height: thumb.height + 6
@@ -112,7 +119,7 @@ Item {
         color: "transparent"
         visible: access.activeFocus
         border.width: 2
-        border.color: slider.style.accent
+        border.color: slider.style.focusRing
     }
 
     MouseArea {
