@@ -162,8 +162,8 @@ const std::vector<Control> controls{
      Press::click,
      "voicePriority-665544332211"},
     // Device: the loud sound on the chosen side, after the question is answered.
-    {"AboutTab", {"findLeft"}, Press::click, "sounding", "findConfirmConfirm"},
-    {"AboutTab", {"findRight"}, Press::click, "sounding", "findConfirmConfirm"},
+    {"AboutTab", {"findLeft"}, Press::click, "sounding", "findConfirmButton"},
+    {"AboutTab", {"findRight"}, Press::click, "sounding", "findConfirmButton"},
     // Application and appearance: stored keys.
     {"AppTab", {"showBattery", "switch"}, Press::click, "stored:showBatteryInMenuBar"},
     {"AppTab", {"notifyLowBattery", "switch"}, Press::click, "stored:notifyLowBattery"},
@@ -223,21 +223,13 @@ TEST(SettingsControls, EachControlChangesItsOneSetting) {
             break;
         }
         if (control.answer != nullptr) {
-            // Questions lie in the window's overlay, outside the page. Their buttons are
-            // pressed where the question shows them; a question drawn without buttons is
-            // answered through the dialog itself, so this table still tells which side
-            // the find button asks for.
+            // Questions lie in the window's overlay, outside the page: their buttons are
+            // pressed where the question shows them.
             QQuickItem* button = p.qml->find<QQuickItem>(QString::fromLatin1(control.answer),
                                                          p.qml->window->contentItem());
-            if (button != nullptr && button->isVisible()) {
-                p.qml->click(button);
-            } else {
-                QObject* question = p.qml->find(QStringLiteral("findConfirm"));
-                ASSERT_NE(question, nullptr);
-                ASSERT_TRUE(question->property("visible").toBool()) << "the question is asked";
-                QMetaObject::invokeMethod(question, "accept");
-                QmlHarness::settle();
-            }
+            ASSERT_NE(button, nullptr) << control.answer;
+            ASSERT_TRUE(button->isVisible()) << "the question shows its button";
+            p.qml->click(button);
         }
         p.advance();
         const Values after = everything(p);
