@@ -4,8 +4,9 @@ import TavelinUI
 // One line under the panel's controls saying that a newer version of the program can be
 // had (found, or already downloaded and verified). It leads to the settings, whose update
 // section downloads and installs it. The user can turn such notices off there; then, and
-// in every other update state, it takes no room. The version comes from the update feed
-// and is shown as it is.
+// in every other update state, it takes no room. The version comes from the update feed:
+// the model hands it over as one short line, and it is cut with "…" rather than ever
+// making the notice wider than the room its owner gives it.
 ButtonBase {
     id: notice
     /// The update flow's state as the client model publishes it: {kind, version, message}.
@@ -26,19 +27,25 @@ ButtonBase {
     visible: offered && notify.value === true
     text: qsTr("Version %1 is available").arg(offered ? updateState.version : "")
     padding: 0
+    // From the parts' own widths, so the room given back to the label cannot feed into it.
+    implicitWidth: leftPadding + rightPadding + icon.implicitWidth + 4 + label.implicitWidth
     hoverEnabled: true
     opacity: pressed ? 0.6 : 1
 
     contentItem: Row {
         spacing: 4
         Symbol {
+            id: icon
             anchors.verticalCenter: parent.verticalCenter
             name: "arrow.down.circle"
             size: TextStyles.caption
             color: notice.style.secondaryLabel
         }
         PlainText {
+            id: label
             objectName: "noticeText"
+            width: Math.min(implicitWidth, Math.max(0, notice.availableWidth - icon.width - 4))
+            elide: Text.ElideRight
             text: notice.text
             font.pixelSize: TextStyles.caption
             color: notice.style.secondaryLabel
