@@ -27,15 +27,16 @@ ButtonBase {
     visible: offered && notify.value === true
     text: qsTr("Version %1 is available").arg(offered ? updateState.version : "")
     padding: 0
-    // From the parts' own widths, so the room given back to the label cannot feed into it.
-    implicitWidth: leftPadding + rightPadding + icon.implicitWidth + 4 + label.implicitWidth
     hoverEnabled: true
     opacity: pressed ? 0.6 : 1
 
-    contentItem: Row {
-        spacing: 4
+    // As wide as the symbol and the whole line at most; given less room, the line is cut.
+    contentItem: Item {
+        implicitWidth: icon.width + 4 + label.implicitWidth
+        implicitHeight: Math.max(icon.height, label.implicitHeight)
         Symbol {
             id: icon
+            anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             name: "arrow.down.circle"
             size: TextStyles.caption
@@ -44,7 +45,10 @@ ButtonBase {
         PlainText {
             id: label
             objectName: "noticeText"
-            width: Math.min(implicitWidth, Math.max(0, notice.availableWidth - icon.width - 4))
+            anchors.left: icon.right
+            anchors.leftMargin: 4
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
             text: notice.text
             font.pixelSize: TextStyles.caption
