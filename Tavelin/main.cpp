@@ -108,6 +108,9 @@ int main(int argc, char* argv[]) {
         status = app.exec();
         delegate.shutdown();
     }
+    // Work still on the pool's threads (an update archive's check, told to stop when its
+    // checker went) ends before the application and its event loop go.
+    QThreadPool::globalInstance()->waitForDone();
     DiagnosticLog::shutdown();
     SettingsStore::setStandard(nullptr);
     return status;

@@ -52,6 +52,7 @@ struct HelperRun {
     QByteArray output;
     qint64 maxOutput;
     std::optional<QString> stopped;
+    bool timedOut = false;
     std::optional<QString> startError;
     Clock::TimerID deadline = 0;
     bool armed = false;
@@ -94,6 +95,7 @@ struct HelperRun {
         if (process->state() == QProcess::NotRunning) {
             return;
         }
+        timedOut = elapsed;
         stop(elapsed ? QStringLiteral("the network helper did not finish within %1 seconds")
                            .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count())
                      : QStringLiteral("the network helper was stopped"));
@@ -105,7 +107,8 @@ struct HelperRun {
             answer.error = UpdateError::other(
                 QStringLiteral("the network helper could not start: %1").arg(*startError));
         } else if (stopped) {
-            answer.error = UpdateError::other(*stopped);
+            // Stopped for its time: the server never finished answering.
+            answer.error = timedOut ? UpdateError::stalled(*stopped) : UpdateError::other(*stopped);
         } else if (process->exitStatus() != QProcess::NormalExit) {
             answer.error = UpdateError::other(QStringLiteral("the network helper failed (it "
                                                              "crashed)"));

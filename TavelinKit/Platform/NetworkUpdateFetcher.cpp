@@ -80,11 +80,17 @@ struct Exchange {
         written += chunk.size();
     }
 
-    // The answer once the reply has finished.
+    // The answer once the reply has finished. A network error wins over a status line that
+    // arrived before it: a transfer cut half-way or stopped by its time-out is never
+    // passed on as a whole answer.
     UpdateFetcher::Answer answer() const {
         UpdateFetcher::Answer answer;
         if (stopped) {
             answer.error = UpdateError::other(*stopped);
+            return answer;
+        }
+        if (auto error = networkError()) {
+            answer.error = error;
             return answer;
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -92,16 +98,38 @@ struct Exchange {
             // An HTTP error status is an answer; its meaning is the caller's to judge.
             answer.status = status.toInt();
             answer.body = body;
-            return answer;
         }
-        if (reply->error() == QNetworkReply::NoError) {
-            return answer; // not HTTP
+        return answer; // without a status: not HTTP
+    }
+
+    // The reply's error when it is the network's rather than a word on an HTTP status.
+    std::optional<UpdateError> networkError() const {
+        const QNetworkReply::NetworkError code = reply->error();
+        const bool fromStatus = (code >= QNetworkReply::ContentAccessDenied &&
+                                 code <= QNetworkReply::UnknownContentError) ||
+                                (code >= QNetworkReply::InternalServerError &&
+                                 code <= QNetworkReply::UnknownServerError);
+        if (code == QNetworkReply::NoError ||
+            (fromStatus && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())) {
+            return std::nullopt;
         }
-        // A refused secure connection: something on the network stands in between.
-        answer.error = reply->error() == QNetworkReply::SslHandshakeFailedError
-                           ? UpdateError::networkBlock(reply->errorString())
-                           : UpdateError::other(reply->errorString());
-        return answer;
+        switch (code) {
+        case QNetworkReply::SslHandshakeFailedError:
+            // A refused secure connection: something on the network stands in between.
+            return UpdateError::networkBlock(reply->errorString());
+        case QNetworkReply::OperationCanceledError:
+        case QNetworkReply::TimeoutError:
+            // Nothing stopped it on this side, so its time-out did: the server went quiet.
+            return UpdateError::stalled(QStringLiteral("the update server stopped answering (%1)")
+                                            .arg(reply->errorString()));
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ProtocolFailure:
+            return UpdateError::interrupted(
+                QStringLiteral("the connection broke off before everything had arrived (%1)")
+                    .arg(reply->errorString()));
+        default:
+            return UpdateError::other(reply->errorString());
+        }
     }
 };
 

@@ -1,5 +1,7 @@
 #include "Records/InstallBlocker.h"
 
+#include "Records/InstallManifest.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -43,7 +45,11 @@ QString currentProgramFolder() {
         return {};
     }
     const QString folder = QFileInfo(executableFolder).absolutePath();
-    return folder == QLatin1String("/") ? QString() : folder;
+    if (folder == QLatin1String("/")) {
+        return {};
+    }
+    // A folder shared with other programs is never Tavelin's to replace.
+    return InstallManifest::problemWith(folder) ? QString() : folder;
 }
 
 std::optional<InstallBlocker> currentInstallBlocker() {

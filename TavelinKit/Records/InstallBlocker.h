@@ -8,11 +8,14 @@ namespace tavelin {
 
 /// Why the running copy cannot replace itself. Absent: nothing blocks a self-update.
 ///
-/// The copy that can update itself is an installed program folder (such as
-/// ~/.local/opt/Tavelin, holding bin/tavelin) whose parent folder the user may write, since
-/// the update is swapped in by renaming folders beside it.
+/// The copy that can update itself is an installed program folder of its own (such as
+/// ~/.local/opt/Tavelin, holding bin/tavelin and the install script's list of the files it
+/// put there) whose parent folder the user may write, since the update is swapped in by
+/// renaming folders beside it.
 enum class InstallBlocker {
-    /// The program does not run from an installed program folder (a build tree, say).
+    /// The program does not run from a program folder of its own: a build tree, or a
+    /// folder it shares with other programs (such as ~/.local), which an update must never
+    /// replace.
     notAnApp,
     /// The parent folder is not writable and is not one of the standard program folders.
     notInApplications,
@@ -29,7 +32,8 @@ std::optional<InstallBlocker> installBlocker(const QString& programFolder, bool 
                                              const QString& home);
 
 /// The installed program folder of the running program: the folder above the "bin" folder
-/// that holds the executable; empty when the executable does not lie in a "bin" folder.
+/// that holds the executable, when it holds the install script's list of files and nothing
+/// that list leaves out; empty otherwise.
 QString currentProgramFolder();
 
 /// The rule applied to the running program, with the file system's word on the parent

@@ -1,18 +1,22 @@
 #include "Records/UpdateChecker.h"
 
 #include "Records/DiagnosticLog.h"
+#include "Support/Completion.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QProcess>
+#include <QThreadPool>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVariant>
 
-#include <qcoro/qcoroprocess.h>
+#include <memory>
 
 namespace tavelin {
 
@@ -33,26 +37,39 @@ QDateTime toDateTime(Clock::WallTime time) {
 }
 
 // The desktop's opener for the file; true when it took the file. An opener still running
-// after a while has the file open in a program and counts as a success. The waits below
-// suspend this task only: the event loop runs on while xdg-open starts and ends.
+// after a while has the file open in a program and counts as a success. The task waits on
+// a completion that the process's own signals finish, so every end of the opener ends the
+// wait: it could not start (no opener installed), it failed, it succeeded, or it runs on.
+// The process object is the signals' to delete, never while anything waits on it.
 QCoro::Task<bool> openWithDesktop(QString path) {
+    struct Run {
+        Completion ended;
+        bool opened = false;
+        void end(bool result) {
+            if (!ended.isFinished()) {
+                opened = result;
+                ended.finish();
+            }
+        }
+    };
+    auto run = std::make_shared<Run>();
     auto* process = new QProcess();
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process](QProcess::ProcessError error) {
+                     [run, process](QProcess::ProcessError error) {
                          if (error == QProcess::FailedToStart) {
                              process->deleteLater();
+                             run->end(false);
                          }
                      });
-    const QPointer<QProcess> guard(process);
+    QObject::connect(process, &QProcess::finished, process,
+                     [run, process](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         run->end(status == QProcess::NormalExit && code == 0);
+                     });
+    QTimer::singleShot(std::chrono::seconds(10), process, [run] { run->end(true); });
     process->start(QStringLiteral("xdg-open"), {path});
-    if (!co_await qCoro(process).waitForStarted()) {
-        co_return false;
-    }
-    if (!guard || !co_await qCoro(process).waitForFinished(std::chrono::seconds(10))) {
-        co_return static_cast<bool>(guard);
-    }
-    co_return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    co_await run->ended.wait();
+    co_return run->opened;
 }
 
 void log(const std::function<QString()>& message) {
@@ -97,6 +114,16 @@ UpdateChecker::Services withDefaults(UpdateChecker::Services services) {
     if (!services.processID) {
         services.processID = [] { return QCoreApplication::applicationPid(); };
     }
+    if (!services.background) {
+        services.background = [](std::function<void()> work, std::function<void()> done) {
+            QThreadPool::globalInstance()->start(
+                [work = std::move(work), done = std::move(done)]() mutable {
+                    work();
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(done),
+                                              Qt::QueuedConnection);
+                });
+        };
+    }
     return services;
 }
 
@@ -108,7 +135,18 @@ UpdateChecker::UpdateChecker(Services services, QObject* parent)
 }
 
 UpdateChecker::~UpdateChecker() {
+    stopWork_->store(true);
     stopStallTimer();
+    // A verified download nobody installed or opened goes with the checker; one handed to
+    // the install helper is the helper's to remove, one opened for a manual install the
+    // user's.
+    if (downloadedInstaller_ && state_.kind != State::Kind::installing &&
+        state_.kind != State::Kind::openedInstaller) {
+        removeDownloadFolder(QFileInfo(*downloadedInstaller_).absolutePath());
+    }
+    if (downloadFolder_) {
+        removeDownloadFolder(*downloadFolder_);
+    }
 }
 
 void UpdateChecker::setState(State state) {
@@ -239,6 +277,17 @@ QCoro::Task<> UpdateChecker::check(bool silent) {
         co_return;
     }
     latest_ = feed;
+    // Without the publisher's key no download can ever be verified: offering one would only
+    // lead to a refusal at its end.
+    if (services_.config.publicKey.isEmpty()) {
+        setState(State::failed(cannotUpdateMessage(offered)));
+        log([&] {
+            return QStringLiteral("new version %1 available but this build cannot update itself "
+                                  "(it has no publisher key)")
+                .arg(offered);
+        });
+        co_return;
+    }
     const std::optional<InstallBlocker> blocker = services_.installBlocker();
     if (!blocker || *blocker == InstallBlocker::noWriteAccess) {
         setState(State::available(offered));

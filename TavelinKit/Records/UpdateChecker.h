@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -68,6 +69,10 @@ public:
         std::function<void()> quit;
         /// Default: this process.
         std::function<qint64()> processID;
+        /// Runs `work` away from the main thread, then `done` on the main thread. Default: a
+        /// worker of the application's thread pool, which the application joins before it
+        /// ends; the checker tells a running check to give up when it goes.
+        std::function<void(std::function<void()> work, std::function<void()> done)> background;
     };
 
     static inline const QString notifyKey = QStringLiteral("notifyAboutUpdates");
@@ -86,7 +91,7 @@ public:
     static constexpr std::chrono::seconds stallLimit{60};
     static constexpr qint64 maxFeedBytes = 1024 * 1024;
     static constexpr qint64 maxSignatureBytes = 1024;
-    /// The archive is checked on the main thread in chunks; this bounds that work.
+    /// The archive is checked on a worker thread in chunks; this bounds that work.
     static constexpr qint64 maxArchiveBytes = 256LL * 1024 * 1024;
     static constexpr qint64 readSize = 1024 * 1024;
 
@@ -127,8 +132,10 @@ public:
     /// The text a user sees for an error; `host` is the update server's.
     static QString message(const UpdateError& error, const QString& host);
     /// SHA-256 of a file in 64 lower-case hexadecimal digits, read in chunks; nothing, with
-    /// `error` set, when the file cannot be opened or read.
-    static std::optional<QString> sha256(const QString& path, QString* error = nullptr);
+    /// `error` set, when the file cannot be opened or read, or when `stop` (if given) is set
+    /// between two chunks.
+    static std::optional<QString> sha256(const QString& path, QString* error = nullptr,
+                                         const std::atomic<bool>* stop = nullptr);
     /// The install helper, a bash script: see its own header for the arguments.
     static QString helperScript();
 
@@ -136,6 +143,9 @@ public:
     static QString blockedMessage(const QString& version);
     static QString moveMessage();
     static QString invalidInstallerMessage();
+    /// For a build without the publisher's key, which can never verify a download:
+    /// "Version <v> is available. " + how to install it by hand.
+    static QString cannotUpdateMessage(const QString& version);
 
 signals:
     void changed();
@@ -145,6 +155,13 @@ private:
     QCoro::Task<> checkIfDue();
     QCoro::Task<std::optional<UpdateError>> fetchAndVerify(const Feed& feed, const QString& folder);
     std::optional<QString> writeHelper(const QString& path) const;
+    /// Removes a private download folder: its files by their fixed names, then the folder
+    /// when nothing else is in it.
+    static void removeDownloadFolder(const QString& folder);
+    /// Checks the file against the feed's `digest` when given, else against `signature`,
+    /// away from the main thread.
+    QCoro::Task<std::optional<UpdateError>>
+    verifyArchive(QString path, std::optional<QString> digest, QByteArray signature);
     void armStallTimer(std::shared_ptr<UpdateFetcher::Transfer> transfer);
     void stopStallTimer();
 
@@ -153,9 +170,13 @@ private:
     std::map<QString, QString> knownFirmware_;
     std::optional<Feed> latest_;
     std::optional<QString> downloadedInstaller_;
+    /// The private folder of the download under way, if one is.
+    std::optional<QString> downloadFolder_;
     std::unique_ptr<RepeatingTimer> backgroundTimer_;
     std::optional<Clock::TimerID> stallTimer_;
     bool stalled_ = false;
+    /// Set when the checker goes: a check still running on a worker gives up.
+    std::shared_ptr<std::atomic<bool>> stopWork_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace tavelin

@@ -4,6 +4,7 @@
 #include "Records/LogFormat.h"
 #include "Records/UpdateChecker.h"
 #include "Records/UpdateSignature.h"
+#include "Support/Completion.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QDir>
@@ -32,15 +33,14 @@ QString inside(const QString& folder, const QString& name) {
     return folder + QLatin1Char('/') + name;
 }
 
-// Leaves nothing of a failed download behind: the fixed file names only, and the folder
-// only when it is empty by then.
-void discard(const QString& folder) {
-    TemporaryFolder::removeRegularFile(inside(folder, UpdateChecker::partialName));
-    TemporaryFolder::removeRegularFile(inside(folder, UpdateChecker::archiveName));
+} // namespace
+
+void UpdateChecker::removeDownloadFolder(const QString& folder) {
+    for (const QString& name : {partialName, archiveName, helperName}) {
+        TemporaryFolder::removeRegularFile(inside(folder, name));
+    }
     ::rmdir(QFile::encodeName(folder).constData());
 }
-
-} // namespace
 
 QCoro::Task<> UpdateChecker::download() {
     if (state_.kind != State::Kind::available) {
@@ -56,6 +56,10 @@ QCoro::Task<> UpdateChecker::download() {
         setState(State::failed(moveMessage()));
         co_return;
     }
+    if (services_.config.publicKey.isEmpty()) {
+        setState(State::failed(cannotUpdateMessage(version)));
+        co_return;
+    }
     setState(State::downloading(version));
 
     const QPointer<UpdateChecker> self(this);
@@ -68,14 +72,16 @@ QCoro::Task<> UpdateChecker::download() {
     if (!folder) {
         error = UpdateError::other(QStringLiteral("could not make a private folder: %1").arg(why));
     } else {
+        downloadFolder_ = folder;
         error = co_await fetchAndVerify(feed, *folder);
         if (!self) {
             co_return;
         }
+        downloadFolder_.reset();
     }
     if (error) {
         if (folder) {
-            discard(*folder);
+            removeDownloadFolder(*folder);
         }
         setState(State::failed(message(*error, services_.config.host)));
         log([&] { return QStringLiteral("could not download: ") + error->description; });
@@ -85,9 +91,7 @@ QCoro::Task<> UpdateChecker::download() {
     const QString archive = inside(*folder, archiveName);
     // The new download takes the place of an earlier one: its files go, by their fixed names.
     if (downloadedInstaller_ && *downloadedInstaller_ != archive) {
-        const QString earlier = QFileInfo(*downloadedInstaller_).absolutePath();
-        TemporaryFolder::removeRegularFile(inside(earlier, helperName));
-        discard(earlier);
+        removeDownloadFolder(QFileInfo(*downloadedInstaller_).absolutePath());
     }
     downloadedInstaller_ = archive;
     if (!blocker) {
@@ -158,13 +162,12 @@ QCoro::Task<std::optional<UpdateError>> UpdateChecker::fetchAndVerify(const Feed
         co_return UpdateError::badServerResponse(*answer.status);
     }
 
-    QString why;
-    const std::optional<QString> digest = sha256(partial, &why);
-    if (!digest) {
-        co_return UpdateError::other(QStringLiteral("could not read the download: %1").arg(why));
+    // The checksum first: a file that is not the one the feed names needs no signature.
+    if (auto problem = co_await verifyArchive(partial, feed.sha256, {})) {
+        co_return problem;
     }
-    if (*digest != feed.sha256.toLower()) {
-        co_return UpdateError::checksumMismatch();
+    if (!self) {
+        co_return std::nullopt;
     }
 
     // The detached signature beside the archive: the checksum only says the file is the one
@@ -185,9 +188,11 @@ QCoro::Task<std::optional<UpdateError>> UpdateChecker::fetchAndVerify(const Feed
     if (*signature.status != 200) {
         co_return UpdateError::badServerResponse(*signature.status);
     }
-    if (auto problem =
-            UpdateSignature::verify(partial, signature.body, services_.config.publicKey)) {
-        co_return UpdateError::badSignature(*problem);
+    if (auto problem = co_await verifyArchive(partial, std::nullopt, signature.body)) {
+        co_return problem;
+    }
+    if (!self) {
+        co_return std::nullopt;
     }
 
     const QString archive = inside(folder, archiveName);
@@ -196,6 +201,39 @@ QCoro::Task<std::optional<UpdateError>> UpdateChecker::fetchAndVerify(const Feed
         co_return UpdateError::other(QStringLiteral("could not keep the download"));
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<UpdateError>>
+UpdateChecker::verifyArchive(QString path, std::optional<QString> digest, QByteArray signature) {
+    // Reading and hashing an archive of hundreds of megabytes takes seconds: it runs on a
+    // worker while the main thread goes on, and gives up when the checker goes.
+    struct Check {
+        Completion done;
+        std::optional<UpdateError> problem;
+    };
+    const auto check = std::make_shared<Check>();
+    const std::shared_ptr<std::atomic<bool>> stop = stopWork_;
+    const QByteArray key = services_.config.publicKey;
+    services_.background(
+        [check, stop, path, digest, signature, key] {
+            if (digest) {
+                QString why;
+                const std::optional<QString> found = sha256(path, &why, stop.get());
+                if (!found) {
+                    check->problem = UpdateError::other(
+                        QStringLiteral("could not read the download: %1").arg(why));
+                } else if (*found != digest->toLower()) {
+                    check->problem = UpdateError::checksumMismatch();
+                }
+                return;
+            }
+            if (auto why = UpdateSignature::verify(path, signature, key, stop.get())) {
+                check->problem = UpdateError::badSignature(*why);
+            }
+        },
+        [check] { check->done.finish(); });
+    co_await check->done.wait();
+    co_return check->problem;
 }
 
 void UpdateChecker::armStallTimer(std::shared_ptr<UpdateFetcher::Transfer> transfer) {

@@ -175,7 +175,10 @@ QString UpdateChecker::message(const UpdateError& error, const QString& host) {
         return tr("The downloaded update is not signed by the publisher of Tavelin, so it was "
                   "discarded.");
     case UpdateError::Kind::stalled:
-        return tr("The download stopped making progress. Check the network and try again.");
+        return tr("The update server stopped answering. Check the network and try again.");
+    case UpdateError::Kind::interrupted:
+        return tr("The connection to the update server broke off before everything had "
+                  "arrived. Check the network and try again.");
     case UpdateError::Kind::badServerResponse:
     case UpdateError::Kind::other:
         break;
@@ -191,7 +194,8 @@ QString UpdateChecker::message(const UpdateError& error, const QString& host) {
     return text;
 }
 
-std::optional<QString> UpdateChecker::sha256(const QString& path, QString* error) {
+std::optional<QString> UpdateChecker::sha256(const QString& path, QString* error,
+                                             const std::atomic<bool>* stop) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error != nullptr) {
@@ -211,6 +215,12 @@ std::optional<QString> UpdateChecker::sha256(const QString& path, QString* error
         if (chunk.isEmpty()) {
             break;
         }
+        if (stop != nullptr && stop->load()) {
+            if (error != nullptr) {
+                *error = QStringLiteral("the check was stopped");
+            }
+            return std::nullopt;
+        }
         hash.addData(chunk);
     }
     return QString::fromLatin1(hash.result().toHex());
@@ -223,6 +233,12 @@ QString UpdateChecker::moveMessage() {
 
 QString UpdateChecker::blockedMessage(const QString& version) {
     return tr("Version %1 is available. ").arg(version) + moveMessage();
+}
+
+QString UpdateChecker::cannotUpdateMessage(const QString& version) {
+    return tr("Version %1 is available. This build of Tavelin cannot update itself; install "
+              "the new version by hand with its install script.")
+        .arg(version);
 }
 
 QString UpdateChecker::invalidInstallerMessage() {

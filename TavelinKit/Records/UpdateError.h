@@ -19,8 +19,11 @@ struct UpdateError {
         checksumMismatch,
         /// The download's signature does not verify against the publisher's key.
         badSignature,
-        /// The download stopped making progress.
+        /// The server stopped answering: a download made no progress for a while, or a
+        /// fetch ran out of time.
         stalled,
+        /// The connection broke off before the whole answer had arrived.
+        interrupted,
     };
 
     Kind kind = Kind::other;
@@ -36,6 +39,10 @@ struct UpdateError {
     static UpdateError checksumMismatch();
     static UpdateError badSignature(const QString& why);
     static UpdateError stalled(int seconds);
+    static UpdateError stalled(const QString& description) { return {Kind::stalled, description}; }
+    static UpdateError interrupted(const QString& description) {
+        return {Kind::interrupted, description};
+    }
 
     bool operator==(const UpdateError&) const = default;
 };

@@ -2,6 +2,8 @@
 
 #include "Support/StrictUtf8.h"
 
+#include <utility>
+
 namespace tavelin {
 
 namespace {
@@ -11,6 +13,16 @@ constexpr QByteArrayView notHTTPLine = "not HTTP";
 constexpr QByteArrayView errorWord = "error ";
 constexpr QByteArrayView networkBlockWord = "network-block ";
 constexpr QByteArrayView otherWord = "other ";
+constexpr QByteArrayView stalledWord = "stalled ";
+constexpr QByteArrayView interruptedWord = "interrupted ";
+
+// The word of each kind of error a report carries; the rest travel as "other".
+constexpr std::pair<UpdateError::Kind, QByteArrayView> kindWords[] = {
+    {UpdateError::Kind::networkBlock, networkBlockWord},
+    {UpdateError::Kind::stalled, stalledWord},
+    {UpdateError::Kind::interrupted, interruptedWord},
+    {UpdateError::Kind::other, otherWord},
+};
 
 // The error text on one line and within the first line's bound.
 QByteArray oneLine(const QString& text, qsizetype room) {
@@ -48,16 +60,17 @@ std::optional<int> status(QByteArrayView digits) {
 }
 
 std::optional<UpdateError> error(QByteArrayView rest) {
-    const bool block = rest.startsWith(networkBlockWord);
-    if (!block && !rest.startsWith(otherWord)) {
-        return std::nullopt;
+    for (const auto& [kind, word] : kindWords) {
+        if (!rest.startsWith(word)) {
+            continue;
+        }
+        const std::optional<QString> text = strictUtf8(rest.sliced(word.size()));
+        if (!text) {
+            return std::nullopt;
+        }
+        return UpdateError{kind, *text};
     }
-    const std::optional<QString> text =
-        strictUtf8(rest.sliced((block ? networkBlockWord : otherWord).size()));
-    if (!text) {
-        return std::nullopt;
-    }
-    return block ? UpdateError::networkBlock(*text) : UpdateError::other(*text);
+    return std::nullopt;
 }
 
 } // namespace
@@ -65,8 +78,12 @@ std::optional<UpdateError> error(QByteArrayView rest) {
 QByteArray UpdateFetchReport::encode() const {
     QByteArray out;
     if (answer.error) {
-        const QByteArrayView kind =
-            answer.error->kind == UpdateError::Kind::networkBlock ? networkBlockWord : otherWord;
+        QByteArrayView kind = otherWord;
+        for (const auto& [known, word] : kindWords) {
+            if (answer.error->kind == known) {
+                kind = word;
+            }
+        }
         out.append(errorWord).append(kind);
         out.append(oneLine(answer.error->description, maxFirstLineBytes - out.size() - 1));
         out.append('\n');

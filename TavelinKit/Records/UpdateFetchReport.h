@@ -15,6 +15,8 @@ namespace tavelin {
 ///     HTTP <status>\n<body>           an HTTP answer (any status, the caller judges it)
 ///     not HTTP\n                      an answer that was not HTTP
 ///     error network-block <text>\n    a refused secure connection
+///     error stalled <text>\n          the server stopped answering (a time-out)
+///     error interrupted <text>\n      the connection broke off before the whole answer
 ///     error other <text>\n            any other failure
 ///
 /// The text of an error is one line: control characters become spaces.
@@ -24,8 +26,8 @@ struct UpdateFetchReport {
 
     UpdateFetcher::Answer answer;
 
-    /// The report of the answer. The fetcher's errors are of two kinds; any other kind
-    /// travels as "other" with its description.
+    /// The report of the answer. The fetcher's errors are of the four kinds above; any
+    /// other kind travels as "other" with its description.
     QByteArray encode() const;
 
     /// The report in `bytes`, or nothing when it is malformed, of an unknown kind, or has a

@@ -17,6 +17,8 @@ QString UpdateChecker::helperScript() {
 # FOLDER: the installed program folder; LAUNCH: 1 to start the program afterwards;
 # LOG: where to append what happens; SETTLE: seconds the new copy must keep running.
 # Every path is quoted, so blanks and other special characters in them are harmless.
+# Only a folder of Tavelin's own is replaced, and the archive must hold a program folder of
+# its own with nothing in it that a program folder may not hold.
 
 PID=$1
 ARCHIVE=$2
@@ -25,18 +27,30 @@ LAUNCH=${4:-1}
 LOG=${5:-/dev/null}
 SETTLE=${6:-8}
 PROGRAM="bin/tavelin"
+MANIFEST=".tavelin-files"
+# The private folder the program made for this update, with the archive and this script.
+PRIVATE=$(dirname -- "$ARCHIVE")
+LISTING="$PRIVATE/listing"
 STARTED=""
 
 log() {
     printf '%s %s\n' "$(date '+%F %T')" "$1" >>"$LOG" 2>/dev/null
 }
 
+# "--" ends gdbus's options: the time-out -1 is an argument of the call, not an option.
 notify() {
     gdbus call --session --dest org.freedesktop.Notifications \
         --object-path /org/freedesktop/Notifications \
         --method org.freedesktop.Notifications.Notify \
-        "Tavelin" 0 "" "Tavelin" "$1" "[]" "{}" -1 >/dev/null 2>&1 ||
+        -- "Tavelin" 0 "" "Tavelin" "$1" "[]" "{}" -1 >/dev/null 2>&1 ||
         notify-send "Tavelin" "$1" >/dev/null 2>&1
+}
+
+# The update's private folder goes once the attempt is over, whatever its end: its files by
+# their fixed names, then the folder when nothing else is in it.
+cleanup() {
+    rm -f -- "$ARCHIVE" "$LISTING" "$PRIVATE/tvl-update.sh"
+    rmdir -- "$PRIVATE" 2>/dev/null
 }
 
 launch() {
@@ -58,6 +72,67 @@ running() {
     return 0
 }
 
+# Whether folder $1 is a program folder of Tavelin's own: it holds the install script's list
+# of files, and every entry in it is a listed file or a folder on the way to one. A folder
+# shared with other programs (a prefix such as ~/.local) fails, so it is never replaced.
+own_folder() {
+    local dir=$1 line type path
+    local -A files=() folders=()
+    [ -f "$dir/$MANIFEST" ] && [ ! -L "$dir/$MANIFEST" ] || return 1
+    while IFS= read -r line || [ -n "$line" ]; do
+        [ -n "$line" ] || continue
+        case "/$line/" in
+        //* | */./* | */../* | *//*) return 1 ;;
+        esac
+        files["$line"]=1
+        while [[ $line == */* ]]; do
+            line=${line%/*}
+            folders["$line"]=1
+        done
+    done <"$dir/$MANIFEST"
+    files["$MANIFEST"]=1
+    find "$dir" -mindepth 1 -printf '%y %P\0' >"$LISTING" 2>/dev/null || return 1
+    while IFS= read -r -d '' line; do
+        type=${line%% *}
+        path=${line#* }
+        if [ "$type" = d ]; then
+            [ -n "${folders["$path"]+set}" ] || return 1
+        else
+            [ -n "${files["$path"]+set}" ] || return 1
+        fi
+    done <"$LISTING"
+    return 0
+}
+
+# Whether the archive holds only what a program folder may: regular files, folders and
+# symbolic links, with no set-user-id, set-group-id or sticky bit. Device nodes, pipes,
+# sockets and hard links fail. The listing is GNU tar's, one line per member (it escapes
+# line breaks in names), starting with the member's type and mode.
+safe_archive() {
+    tar -tvzf "$ARCHIVE" >"$LISTING" 2>>"$LOG" || return 1
+    ! LC_ALL=C grep -qv '^[-dl][-rwx]\{9\} ' "$LISTING"
+}
+
+# Whether what was unpacked into $1 is as safe as its listing said: regular files, folders
+# and links only, owned by this user, no set-id bit, and every link ending inside $1.
+safe_unpacked() {
+    local dir=$1 real link target
+    real=$(realpath -e -- "$dir") || return 1
+    if [ -n "$(find "$dir" \( \( ! -type f ! -type d ! -type l \) -o -perm /7000 -o \
+        ! -user "$(id -u)" \) -print -quit 2>&1)" ]; then
+        return 1
+    fi
+    find "$dir" -type l -print0 >"$LISTING" 2>/dev/null || return 1
+    while IFS= read -r -d '' link; do
+        target=$(realpath -m -- "$link") || return 1
+        case $target in
+        "$real"/*) ;;
+        *) return 1 ;;
+        esac
+    done <"$LISTING"
+    return 0
+}
+
 fail() {
     log "FAILED: $1"
     if [ -d "$APP.old" ] && [ ! -d "$APP" ]; then
@@ -66,6 +141,7 @@ fail() {
         fi
     fi
     rm -rf "$APP.update"
+    cleanup
     if [ "$LAUNCH" = 1 ]; then
         launch
     fi
@@ -82,13 +158,21 @@ if kill -0 "$PID" 2>/dev/null; then
     fail "the app did not quit"
 fi
 
+# Only a folder of Tavelin's own is ever moved aside and removed.
+own_folder "$APP" || fail "the program folder holds files Tavelin did not install"
+
 # Leftovers of an earlier attempt.
 rm -rf "$APP.update" "$APP.old"
+safe_archive || fail "the installer holds something a program folder may not hold"
 mkdir "$APP.update" || fail "could not copy the new version"
-if ! tar -xzf "$ARCHIVE" -C "$APP.update" --no-same-owner 2>>"$LOG"; then
+# As this user, with this user's file modes: nothing unpacked keeps a foreign owner or a
+# set-id bit even as root.
+if ! tar -xzf "$ARCHIVE" -C "$APP.update" --no-same-owner --no-same-permissions 2>>"$LOG"; then
     fail "could not open the installer"
 fi
-if [ ! -f "$APP.update/$PROGRAM" ] || [ ! -x "$APP.update/$PROGRAM" ]; then
+safe_unpacked "$APP.update" || fail "the installer holds something a program folder may not hold"
+if [ ! -f "$APP.update/$PROGRAM" ] || [ ! -x "$APP.update/$PROGRAM" ] ||
+    ! own_folder "$APP.update"; then
     fail "the installer has no app to install"
 fi
 
@@ -108,13 +192,14 @@ if [ "$LAUNCH" = 1 ] && ! running; then
         log "put the old version back"
         rm -rf "$APP.bad"
     fi
+    cleanup
     launch
     notify "The new version did not open. The previous version was kept."
     exit 1
 fi
 
 rm -rf "$APP.old"
-rm -f "$ARCHIVE"
+cleanup
 log "done"
 )SCRIPT");
 }

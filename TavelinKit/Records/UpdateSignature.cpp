@@ -11,7 +11,8 @@ namespace {
 constexpr qint64 chunkBytes = 1024 * 1024;
 
 // Feeds the file to the state in chunks; nothing on success, else why not.
-std::optional<QString> feed(const QString& path, crypto_sign_state& state) {
+std::optional<QString> feed(const QString& path, crypto_sign_state& state,
+                            const std::atomic<bool>* stop) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QStringLiteral("could not be checked: %1").arg(file.errorString());
@@ -25,6 +26,9 @@ std::optional<QString> feed(const QString& path, crypto_sign_state& state) {
         if (chunk.isEmpty()) {
             return std::nullopt;
         }
+        if (stop != nullptr && stop->load()) {
+            return QStringLiteral("could not be checked: the check was stopped");
+        }
         crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(chunk.constData()),
                            static_cast<unsigned long long>(chunk.size()));
     }
@@ -33,7 +37,7 @@ std::optional<QString> feed(const QString& path, crypto_sign_state& state) {
 } // namespace
 
 std::optional<QString> verify(const QString& path, const QByteArray& signature,
-                              const QByteArray& publicKey) {
+                              const QByteArray& publicKey, const std::atomic<bool>* stop) {
     if (sodium_init() < 0) {
         return QStringLiteral("could not be checked: the crypto library did not start");
     }
@@ -45,7 +49,7 @@ std::optional<QString> verify(const QString& path, const QByteArray& signature,
     }
     crypto_sign_state state;
     crypto_sign_init(&state);
-    if (auto problem = feed(path, state)) {
+    if (auto problem = feed(path, state, stop)) {
         return problem;
     }
     QByteArray copy = signature; // final_verify takes a non-const pointer
@@ -63,7 +67,7 @@ QByteArray sign(const QString& path, const QByteArray& secretKey) {
     }
     crypto_sign_state state;
     crypto_sign_init(&state);
-    if (feed(path, state)) {
+    if (feed(path, state, nullptr)) {
         return {};
     }
     QByteArray signature(signatureBytes, '\0');

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace tavelin::UpdateSignature {
@@ -15,9 +16,10 @@ inline constexpr qsizetype publicKeyBytes = 32;
 inline constexpr qsizetype secretKeyBytes = 64;
 
 /// Nothing when `signature` is the publisher's signature of the file; otherwise why not
-/// ("does not verify", "could not be read: ...").
+/// ("does not verify", "could not be read: ..."). Between two chunks it gives up when `stop`
+/// (if given) has been set.
 std::optional<QString> verify(const QString& path, const QByteArray& signature,
-                              const QByteArray& publicKey);
+                              const QByteArray& publicKey, const std::atomic<bool>* stop = nullptr);
 
 /// The signature of the file with a secret key, for the release tooling; empty on failure.
 QByteArray sign(const QString& path, const QByteArray& secretKey);

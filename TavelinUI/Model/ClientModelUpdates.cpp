@@ -1,21 +1,31 @@
 // The update flow as the views see it.
 
 #include "Model/ClientModel.h"
+#include "Support/DisplayText.h"
 
 namespace tavelin {
 
 namespace {
 
+// Texts of the update feed reach the views as one short line each: a version is a few
+// dotted numbers, and anything longer only pushes the panel's controls aside.
+constexpr qsizetype versionLimit = 40;
+constexpr qsizetype notesLimit = 600;
+
+QString shownVersion(const QString& version) {
+    return DisplayText::oneLine(version, versionLimit);
+}
+
 QVariantMap stateMap(const UpdateState& state) {
     return {{QStringLiteral("kind"), name(state.kind)},
-            {QStringLiteral("version"), state.version()},
-            {QStringLiteral("message"), state.message()}};
+            {QStringLiteral("version"), shownVersion(state.version())},
+            {QStringLiteral("message"), DisplayText::message(state.message())}};
 }
 
 QVariantMap firmwareMap(const std::map<QString, QString>& table) {
     QVariantMap map;
     for (const auto& [model, version] : table) {
-        map.insert(model, version);
+        map.insert(model, shownVersion(version));
     }
     return map;
 }
@@ -26,7 +36,8 @@ void ClientModel::reloadUpdates() {
     UpdateChecker* checker = client_ ? &client_->updates() : nullptr;
     const QVariantMap state = stateMap(checker ? checker->state() : UpdateState::idle());
     const auto notes = checker ? checker->releaseNotes() : std::nullopt;
-    const QVariant releaseNotes = notes ? QVariant(*notes) : QVariant();
+    const QVariant releaseNotes =
+        notes ? QVariant(DisplayText::oneLine(*notes, notesLimit)) : QVariant();
     const QString version = checker ? checker->currentVersion() : QString();
     const QVariantMap firmware = checker ? firmwareMap(checker->knownFirmware()) : QVariantMap();
     if (state == updateState_ && releaseNotes == releaseNotes_ && version == currentVersion_ &&
@@ -45,7 +56,7 @@ QVariant ClientModel::newerFirmware(const QString& model, const QString& current
         return {};
     }
     const auto newer = client_->updates().newerFirmware(model, current);
-    return newer ? QVariant(*newer) : QVariant();
+    return newer ? QVariant(shownVersion(*newer)) : QVariant();
 }
 
 void ClientModel::checkForUpdates() {

@@ -178,7 +178,8 @@ TEST_F(HelperUpdateFetcherTest, HelperThatNeverEndsIsStoppedAfterTheTimeOutAndAG
 
     clock.advance(1ms);
     ASSERT_TRUE(ends(answer));
-    EXPECT_EQ((*answer)->error, UpdateError::other(QStringLiteral(
+    // The server never finished answering: said as such, not as some other failure.
+    EXPECT_EQ((*answer)->error, UpdateError::stalled(QStringLiteral(
                                     "the network helper did not finish within 6 seconds")));
     EXPECT_TRUE(gone(pid));
 }

@@ -1,6 +1,7 @@
 #include "DesktopLauncher.h"
 
 #include "Platform/DesktopEntry.h"
+#include "Records/InstallManifest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -176,4 +177,50 @@ TEST_F(InstallScriptTest, RefusesWhatItCannotInstall) {
     EXPECT_NE(install({QStringLiteral("--no-such-option")}), 0);
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_FALSE(QFile::exists(calls));
+}
+
+TEST_F(InstallScriptTest, ListsWhatItInstalledAndUninstallsExactlyThat) {
+    ASSERT_TRUE(writeRecordingProgram(dir.filePath(QStringLiteral("built/tavelin-app"))));
+    // A prefix shared with other programs, and one of Tavelin's own.
+    const QString shared = dir.filePath(QStringLiteral("local"));
+    const QStringList others{QStringLiteral("bin/pip"), QStringLiteral("lib/python3/site.py"),
+                             QStringLiteral("share/applications/other.desktop")};
+    for (const QString& other : others) {
+        QDir().mkpath(QFileInfo(shared + u'/' + other).absolutePath());
+        QFile file(shared + u'/' + other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("another program's");
+    }
+    const QString own = dir.filePath(QStringLiteral("opt/Tavelin"));
+    for (const QString& prefix : {shared, own}) {
+        ASSERT_EQ(
+            install({QStringLiteral("--prefix"), prefix, QStringLiteral("--binary"), program}), 0)
+            << output.toStdString();
+        EXPECT_EQ(read(prefix + u'/' + InstallManifest::fileName).toStdString(),
+                  "bin/tavelin\nbin/tavelin-app\n");
+    }
+    // Only the folder that holds nothing but Tavelin's files is Tavelin's to replace.
+    EXPECT_TRUE(InstallManifest::problemWith(shared));
+    EXPECT_EQ(InstallManifest::problemWith(own), std::nullopt);
+
+    const QString share = home + QStringLiteral("/.local/share");
+    ASSERT_EQ(install({QStringLiteral("--uninstall"), QStringLiteral("--prefix"), shared}), 0)
+        << output.toStdString();
+    for (const char* gone : {"bin/tavelin", "bin/tavelin-app", ".tavelin-files"}) {
+        EXPECT_FALSE(QFileInfo::exists(shared + u'/' + QLatin1String(gone))) << gone;
+    }
+    for (const QString& other : others) {
+        EXPECT_EQ(read(shared + u'/' + other), QStringLiteral("another program's"))
+            << other.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(share + QStringLiteral("/applications/tavelin.desktop")));
+    EXPECT_FALSE(
+        QFileInfo::exists(share + QStringLiteral("/icons/hicolor/scalable/apps/tavelin.svg")));
+
+    ASSERT_EQ(install({QStringLiteral("--uninstall"), QStringLiteral("--prefix"), own}), 0)
+        << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(own)) << "its own folder goes with it";
+    // Nothing is removed where no list of Tavelin's files says what to remove.
+    EXPECT_NE(install({QStringLiteral("--uninstall"), QStringLiteral("--prefix"), shared}), 0);
+    EXPECT_TRUE(QFileInfo::exists(shared + QStringLiteral("/bin/pip")));
 }

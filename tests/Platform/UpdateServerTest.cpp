@@ -10,16 +10,21 @@
 namespace tavelin {
 namespace {
 
+using namespace std::chrono_literals;
+
 /// Python's web server over a folder, on a free port of 127.0.0.1; ready once it has said
 /// which port it listens on.
 class LocalWebServer {
 public:
-    explicit LocalWebServer(const QString& folder) {
+    explicit LocalWebServer(const QString& folder)
+        : LocalWebServer(QStringList{QStringLiteral("-m"), QStringLiteral("http.server"),
+                                     QStringLiteral("0"), QStringLiteral("--bind"),
+                                     QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
+                                     folder}) {}
+    /// Python run with `arguments`; it must say "port <n>" once it listens.
+    explicit LocalWebServer(const QStringList& arguments) {
         process_.setProgram(QStringLiteral("/usr/bin/python3"));
-        process_.setArguments({QStringLiteral("-u"), QStringLiteral("-m"),
-                               QStringLiteral("http.server"), QStringLiteral("0"),
-                               QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                               QStringLiteral("--directory"), folder});
+        process_.setArguments(QStringList{QStringLiteral("-u")} + arguments);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
         if (!process_.waitForStarted(10000)) {
@@ -48,6 +53,39 @@ private:
     QProcess process_;
     int port_ = 0;
 };
+
+/// A server whose answers go wrong half-way: "/cut/..." sends its headers and part of the
+/// body, then closes the connection; "/stall/..." sends the same part and then nothing more
+/// while the connection stays open. Both announce a body of 1,000,000 bytes and send
+/// 100,000, more than a file buffer holds, so part of it reaches the disk. "/latest.json"
+/// is the first argument, with "PORT" replaced by the server's port.
+const char* const faultyServer = R"PY(
+import http.server, socketserver, sys, time
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        if self.path == "/latest.json":
+            body = sys.argv[1].replace("PORT", str(self.server.server_address[1])).encode()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", "1000000")
+        self.end_headers()
+        self.wfile.write(b"x" * 100000)
+        self.wfile.flush()
+        if self.path.startswith("/stall/"):
+            time.sleep(120)
+        self.close_connection = True
+    def log_message(self, *args):
+        pass
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+server = Server(("127.0.0.1", 0), Handler)
+print("port %d" % server.server_address[1], flush=True)
+server.serve_forever()
+)PY";
 
 class UpdateServerTest : public test::UpdateHarness {
 public:
@@ -157,6 +195,76 @@ TEST_F(UpdateServerTest, MissingFeedIsABadServerResponse) {
     runWhile(updates, UpdateState::Kind::checking);
     EXPECT_EQ(updates.state(), UpdateState::failed(QStringLiteral(
                                    "The update server answered with HTTP status 404.")));
+}
+
+TEST_F(UpdateServerTest, CutAndStalledTransfersSayWhatHappened) {
+    const QString feed =
+        QStringLiteral(R"({"version":"2.0.0","url":"http://127.0.0.1:PORT/%1/update.tar.gz",)"
+                       R"("sha256":"%2"})");
+    for (const char* kind : {"cut", "stall"}) {
+        SCOPED_TRACE(kind);
+        LocalWebServer web(QStringList{QStringLiteral("-c"), QString::fromUtf8(faultyServer),
+                                       feed.arg(QLatin1String(kind), digest("x"))});
+        ASSERT_NE(web.port(), 0) << "the faulty server did not start";
+        QDir(temporary()).removeRecursively();
+        QDir().mkpath(temporary());
+        UpdateChecker& updates = makeReal(web.port());
+        test::launch(updates.check(false));
+        runWhile(updates, UpdateState::Kind::checking);
+        ASSERT_EQ(updates.state(), UpdateState::available(QStringLiteral("2.0.0")));
+        test::launch(updates.download());
+        if (QLatin1String(kind) == QLatin1String("stall")) {
+            // Part of the archive arrives, then nothing: a minute of silence stops it.
+            ASSERT_TRUE(test::runEventsUntil(
+                [&] {
+                    const QStringList folders = downloadFolders();
+                    return !folders.isEmpty() &&
+                           QFileInfo(temporary() + u'/' + folders[0] + QStringLiteral("/") +
+                                     UpdateChecker::partialName)
+                                   .size() > 0;
+                },
+                20000));
+            clock.advance(61s);
+        }
+        runWhile(updates, UpdateState::Kind::downloading);
+        const UpdateError expected = QLatin1String(kind) == QLatin1String("cut")
+                                         ? UpdateError::interrupted({})
+                                         : UpdateError::stalled(60);
+        EXPECT_EQ(updates.state(), UpdateState::failed(UpdateChecker::message(expected, {})));
+        EXPECT_EQ(downloadFolders(), QStringList{});
+    }
+}
+
+TEST_F(UpdateServerTest, AFeedThatStallsSaysTheServerStoppedAnswering) {
+    LocalWebServer web(
+        QStringList{QStringLiteral("-c"), QString::fromUtf8(faultyServer), QStringLiteral("{}")});
+    ASSERT_NE(web.port(), 0) << "the faulty server did not start";
+    const QUrl stalling(QStringLiteral("http://127.0.0.1:%1/stall/latest.json").arg(web.port()));
+    const QUrl cut(QStringLiteral("http://127.0.0.1:%1/cut/latest.json").arg(web.port()));
+    const QString stopped =
+        QStringLiteral("The update server stopped answering. Check the network and try again.");
+    const auto fetchWith = [&](UpdateFetcher fetcher, const QUrl& url) {
+        const auto answer = test::launch(fetcher.fetch(url, std::chrono::seconds(1), 1024 * 1024));
+        EXPECT_TRUE(test::runEventsUntil([&] { return answer->has_value(); }, 30000));
+        return answer->value_or(UpdateFetcher::Answer{});
+    };
+    const UpdateFetcher::Answer stall = fetchWith(UpdateFetcher::real(), stalling);
+    ASSERT_TRUE(stall.error);
+    EXPECT_EQ(UpdateChecker::message(*stall.error, {}), stopped)
+        << stall.error->description.toStdString();
+    const UpdateFetcher::Answer broken = fetchWith(UpdateFetcher::real(), cut);
+    ASSERT_TRUE(broken.error);
+    EXPECT_EQ(broken.error->kind, UpdateError::Kind::interrupted);
+#ifdef TAVELIN_FETCH_PROGRAM
+    // Through the network helper the same words come back.
+    for (const auto& [url, kind] : {std::pair{stalling, UpdateError::Kind::stalled},
+                                    std::pair{cut, UpdateError::Kind::interrupted}}) {
+        const UpdateFetcher::Answer answer = fetchWith(
+            UpdateFetcher::throughHelper(QStringLiteral(TAVELIN_FETCH_PROGRAM), clock), url);
+        ASSERT_TRUE(answer.error) << url.toString().toStdString();
+        EXPECT_EQ(answer.error->kind, kind) << answer.error->description.toStdString();
+    }
+#endif
 }
 
 TEST_F(UpdateServerTest, FeedHelperFetchesFromTheServer) {

@@ -258,5 +258,48 @@ TEST_F(UpdateDownloadTest, HelperThatCannotStartLeavesTheProgramRunning) {
                   "could not start the installation: could not start the install helper")});
 }
 
+TEST_F(UpdateDownloadTest, ABuildWithoutThePublishersKeyOffersNoDownload) {
+    publicKey.clear();
+    serveArchive();
+    serveFeed();
+    UpdateChecker& updates = make();
+    launch(updates.check(false));
+    clock.advance(1s);
+    EXPECT_EQ(updates.state(),
+              UpdateState::failed(UpdateChecker::cannotUpdateMessage(QStringLiteral("2.0.0"))));
+    EXPECT_EQ(lines().value(0),
+              QStringLiteral("new version 2.0.0 available but this build cannot update itself "
+                             "(it has no publisher key)"));
+    server.requests.clear();
+    download(updates);
+    EXPECT_TRUE(server.requests.empty()) << "nothing is fetched that could never be verified";
+    EXPECT_EQ(downloadFolders(), QStringList{});
+}
+
+TEST_F(UpdateDownloadTest, NoDownloadFolderOutlivesItsAttempt) {
+    // Downloaded, never installed: it goes with the checker.
+    ready();
+    ASSERT_EQ(downloadFolders().size(), 1);
+    checker.reset();
+    EXPECT_EQ(downloadFolders(), QStringList{});
+
+    // Cut short while it downloads.
+    UpdateChecker& cut = available();
+    server.hang = true;
+    launch(cut.download());
+    clock.advance(5s);
+    ASSERT_EQ(downloadFolders().size(), 1);
+    checker.reset();
+    EXPECT_EQ(downloadFolders(), QStringList{});
+    server.hang = false;
+
+    // Handed to the install helper, which removes it once it has run.
+    UpdateChecker& handed = ready();
+    handed.install();
+    ASSERT_EQ(handed.state(), UpdateState::installing(QStringLiteral("2.0.0")));
+    checker.reset();
+    EXPECT_EQ(downloadFolders().size(), 1);
+}
+
 } // namespace
 } // namespace tavelin

@@ -76,6 +76,7 @@ TEST(ClientModelUpdates, ClientStartBeginsTheAutomaticChecks) {
     services.settings = earbuds.settings;
     services.fetcher = server.fetcher();
     services.config.host = QStringLiteral("updates.example.org");
+    services.config.publicKey = QByteArray(32, '\x01'); // any key: nothing is verified here
     earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
     earbuds.make().start();
     EXPECT_EQ(server.requests.size(), 1U);

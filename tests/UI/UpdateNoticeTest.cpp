@@ -3,6 +3,9 @@
 #include "support/FakeUpdateServer.h"
 #include "support/TaskRunner.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace tavelin;
@@ -77,6 +80,7 @@ TEST(UpdateNotice, ThePanelShowsWhatTheCheckerFoundAndLeadsToTheSettings) {
     services.fetcher = server.fetcher();
     services.config.host = QStringLiteral("updates.example.org");
     services.currentVersion = [] { return QStringLiteral("1.0.0"); };
+    services.config.publicKey = QByteArray(32, '\x01');
     services.installBlocker = [] { return std::optional<InstallBlocker>(); };
     p.earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
     // The check that the client's start begins finds nothing newer.
@@ -108,4 +112,59 @@ TEST(UpdateNotice, ThePanelShowsWhatTheCheckerFoundAndLeadsToTheSettings) {
     p.qml->store->setValue(UpdateChecker::notifyKey, false);
     QmlHarness::settle();
     EXPECT_FALSE(p.shown("updateNotice"));
+}
+
+// A feed whose version is a long line with a line break and a right-to-left override: the
+// notice shows one short line, and the panel keeps its width and its footer in place.
+TEST(UpdateNotice, AHostileVersionLeavesThePanelAsItIs) {
+    PanelHarness p;
+    FakeUpdateServer server(p.earbuds.clock);
+    UpdateChecker::Services services;
+    services.clock = &p.earbuds.clock;
+    services.settings = p.earbuds.settings;
+    services.fetcher = server.fetcher();
+    services.config.host = QStringLiteral("updates.example.org");
+    services.config.publicKey = QByteArray(32, '\x01');
+    services.currentVersion = [] { return QStringLiteral("1.0.0"); };
+    services.installBlocker = [] { return std::optional<InstallBlocker>(); };
+    p.earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
+    server.serve(
+        QStringLiteral("/latest.json"),
+        R"({"version":"1.0.0","url":"https://updates.example.org/u.tar.gz","sha256":"00"})");
+    p.connected();
+    QQuickItem* body = p.show();
+    p.layOut();
+    const auto right = [&](const char* name) {
+        QQuickItem* item = p.item(QString::fromLatin1(name));
+        return item->mapToScene(QPointF(item->width(), 0)).x();
+    };
+    const qreal width = body->width();
+    const qreal implicitWidth = body->implicitWidth();
+    const qreal quitRight = right("quitButton");
+    const qreal footerWidth = p.item(QStringLiteral("footer"))->width();
+
+    const QString hostile = QStringLiteral("2.0.0-\u202Egnol\nline") + QString(400, u'9');
+    QJsonObject feed{
+        {QStringLiteral("version"), hostile},
+        {QStringLiteral("url"), QStringLiteral("https://updates.example.org/u.tar.gz")},
+        {QStringLiteral("sha256"), QStringLiteral("00")}};
+    server.serve(QStringLiteral("/latest.json"), QJsonDocument(feed).toJson());
+    launch(p.earbuds.updates->check(false));
+    p.advance(1s);
+    ASSERT_EQ(p.earbuds.updates->state().kind, UpdateState::Kind::available);
+    ASSERT_TRUE(p.shown("updateNotice"));
+    p.layOut();
+
+    const QString shown = p.text("noticeText");
+    EXPECT_FALSE(shown.contains(u'\n'));
+    EXPECT_FALSE(shown.contains(QChar(0x202E)));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Version 2.0.0-gnol line999")))
+        << shown.toStdString();
+    EXPECT_LT(shown.size(), 80);
+    EXPECT_EQ(body->width(), width);
+    EXPECT_EQ(body->implicitWidth(), implicitWidth);
+    EXPECT_EQ(right("quitButton"), quitRight);
+    EXPECT_EQ(p.item(QStringLiteral("footer"))->width(), footerWidth);
+    EXPECT_LE(right("updateNotice"), width);
+    EXPECT_LE(right("noticeText"), width);
 }

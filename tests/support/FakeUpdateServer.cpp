@@ -81,6 +81,7 @@ UpdateChecker::Services FakeUpdateServer::checkerServices(std::shared_ptr<Settin
     services.settings = std::move(settings);
     services.fetcher = fetcher();
     services.config.host = QStringLiteral("updates.example.org");
+    services.config.publicKey = QByteArray(32, '\x01'); // any key: nothing is verified here
     services.currentVersion = [] { return QStringLiteral("1.0.0"); };
     services.installBlocker = [] { return std::optional<InstallBlocker>(); };
     services.preferredLanguages = [] { return QStringList{QStringLiteral("en")}; };

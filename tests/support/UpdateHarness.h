@@ -79,10 +79,20 @@ public:
         services.preferredLanguages = [this] { return languages; };
         services.temporaryFolder = [this] { return temporary(); };
         services.logFolder = [this] { return dir.filePath(QStringLiteral("state")); };
-        services.openFile = [this](QString path) {
-            opened << path;
-            return answer(openSucceeds);
-        };
+        if (!realOpener) {
+            services.openFile = [this](QString path) {
+                opened << path;
+                return answer(openSucceeds);
+            };
+        }
+        // On the virtual clock the checks run at once; the real workers have a test of
+        // their own.
+        if (!realWorkers) {
+            services.background = [](std::function<void()> work, std::function<void()> done) {
+                work();
+                done();
+            };
+        }
         services.startDetached = [this](const QString& program, const QStringList& arguments) {
             started << (QStringList{program} + arguments);
             return startSucceeds;
@@ -155,6 +165,10 @@ public:
     QStringList languages{QStringLiteral("en-GB")};
     QStringList opened;
     bool openSucceeds = true;
+    /// The desktop's opener of the program itself (xdg-open from PATH) instead of a note.
+    bool realOpener = false;
+    /// The checks of a download on the program's own worker threads.
+    bool realWorkers = false;
     QList<QStringList> started;
     bool startSucceeds = true;
     int quits = 0;

@@ -40,6 +40,7 @@ Item {
             objectName: "updateNotice"
             Layout.alignment: Qt.AlignLeft
             Layout.leftMargin: 2
+            Layout.maximumWidth: column.width - 2
             updateState: Client.updateState
             onOpenSettings: body.openSettings("app")
         }

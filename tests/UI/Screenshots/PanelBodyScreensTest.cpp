@@ -210,6 +210,7 @@ void newerVersion(PanelHarness& p) {
         return fetch(arguments...);
     };
     services.config.host = QStringLiteral("updates.example.org");
+    services.config.publicKey = QByteArray(32, '\x01'); // any key: nothing is verified here
     services.currentVersion = [] { return QStringLiteral("1.0.0"); };
     services.installBlocker = [] { return std::optional<InstallBlocker>(); };
     p.earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
