@@ -74,6 +74,22 @@ TEST(ProfileImportPrompt, AsksWithTheNameAsDecodedAndAddsTheProfile) {
     EXPECT_EQ(p.client().equalizer(), stored[0].id) << "the new profile plays";
 }
 
+TEST(ProfileImportPrompt, ANameFromTheLinkIsShownOnOneLine) {
+    PanelHarness p;
+    p.connected();
+    showPrompt(p);
+    // A line and a paragraph separator in the link's name (the link's rules refuse controls
+    // and direction overrides).
+    ASSERT_TRUE(p.qml->clientModel.offerSharedProfile(
+        QUrl(QStringLiteral("tavelin://eq?n=Bass%E2%80%A8Boost%E2%80%A9Pro"
+                            "&g=10,20,30,0,0,0,0,-10,-20,-30"))));
+    QmlHarness::settle();
+    ASSERT_TRUE(promptOpen(p));
+    EXPECT_EQ(p.text("promptText"),
+              QStringLiteral("“Bass Boost Pro” was shared in a link. It will be saved as a custom "
+                             "profile in your earbuds."));
+}
+
 TEST(ProfileImportPrompt, SaysWhenTheEarbudsCannotTakeTheProfile) {
     struct Case {
         const char* what;
