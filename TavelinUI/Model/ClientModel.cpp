@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tavelin {
@@ -816,6 +817,11 @@ bool ClientModel::offerSharedProfile(const QUrl& url) {
         qCInfo(lcShell, "shared profile link dropped: a prompt is open already");
         return true;
     }
+    promptQuestion_ = questions_.open(QStringLiteral("shared profile"));
+    if (promptQuestion_ == 0) {
+        qCInfo(lcShell, "shared profile link dropped: another question is open");
+        return true;
+    }
     qCInfo(lcShell, "shared profile waits for the user's answer");
     pendingShared_ = std::move(shared);
     emit pendingSharedProfileChanged();
@@ -830,6 +836,9 @@ bool ClientModel::acceptSharedProfile() {
     const bool added = client_ && client_->importSharedProfile(shared.name, shared.gains);
     sharedProfileFailed_ = !added;
     qCInfo(lcShell, "shared profile %s", added ? "added" : "could not be added");
+    if (added) {
+        questions_.close(std::exchange(promptQuestion_, 0));
+    }
     emit pendingSharedProfileChanged();
     return added;
 }
@@ -838,6 +847,7 @@ void ClientModel::dismissSharedProfile() {
     if (isSharedProfilePromptOpen()) {
         pendingShared_.reset();
         sharedProfileFailed_ = false;
+        questions_.close(std::exchange(promptQuestion_, 0));
         emit pendingSharedProfileChanged();
     }
 }

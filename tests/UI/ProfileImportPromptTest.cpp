@@ -1,5 +1,6 @@
 #include "Link/CommandID.h"
 #include "PanelHarness.h"
+#include "Shell/UrlRouter.h"
 
 #include <QTest>
 #include <QUrl>
@@ -161,4 +162,44 @@ TEST(ProfileImportPrompt, CancelAndTheKeysAnswerWithoutAdding) {
         p.advance(3s);
         EXPECT_EQ(p.earbuds.earbuds.state().customEqualizers.size(), c.stored);
     }
+}
+
+// The prompt is up when a link asks to bring the audio here: that question does not open
+// over the prompt (it would block it); it comes once the prompt has been answered.
+TEST(ProfileImportPrompt, ALaterQuestionWaitsUntilThePromptIsAnswered) {
+    PanelHarness p;
+    p.connected();
+    showPrompt(p);
+    ClientModel& model = p.qml->clientModel;
+    int asked = 0;
+    bool promptOpenWhenAsked = true;
+    UrlRouter::Handlers handlers;
+    handlers.perform = [&p](TavelinAction action) { p.client().perform(action); };
+    handlers.confirmAudioHere = [&] {
+        ++asked;
+        promptOpenWhenAsked = promptOpen(p);
+        return false;
+    };
+    handlers.offerSharedProfile = [&model](const QUrl& url) { model.offerSharedProfile(url); };
+    handlers.questions = &model.questions();
+    UrlRouter router(std::move(handlers));
+
+    router.open({link()});
+    QmlHarness::settle();
+    ASSERT_TRUE(promptOpen(p));
+    router.open(
+        {QUrl(QStringLiteral("tavelin://audio/here")), QUrl(QStringLiteral("tavelin://anc/off"))});
+    QmlHarness::settle();
+    EXPECT_EQ(asked, 0) << "no second question over the prompt";
+    EXPECT_TRUE(promptOpen(p));
+
+    p.click("addButton");
+    QmlHarness::settle();
+    EXPECT_FALSE(promptOpen(p));
+    p.advance(3s);
+    EXPECT_EQ(p.earbuds.earbuds.state().customEqualizers.size(), 1U) << "the prompt was answered";
+    EXPECT_EQ(asked, 1) << "the waiting question comes next";
+    EXPECT_FALSE(promptOpenWhenAsked);
+    p.advance(3s);
+    EXPECT_EQ(p.earbuds.earbuds.state().anc.mode, ANCMode::off) << "the URL behind it ran after it";
 }
