@@ -374,7 +374,13 @@ TEST(DevicePageTest, AConfirmationAndALinksQuestionsNeverShowTogether) {
     EXPECT_FALSE(model.isSharedProfilePromptOpen()) << "dropped";
     EXPECT_EQ(asked, 0) << "waits";
     EXPECT_TRUE(dialog->property("visible").toBool());
-    p.qml->click(qobject_cast<QQuickItem*>(p.qml->find("findCancel")));
+    // The Cancel button, by its name before and after the dialog's own buttons came.
+    QObject* cancel = p.qml->find(QStringLiteral("findCancelButton"));
+    if (cancel == nullptr) {
+        cancel = p.qml->find(QStringLiteral("findCancel"));
+    }
+    ASSERT_NE(qobject_cast<QQuickItem*>(cancel), nullptr);
+    p.qml->click(qobject_cast<QQuickItem*>(cancel));
     QmlHarness::settle();
     EXPECT_FALSE(dialog->property("visible").toBool());
     EXPECT_EQ(asked, 1) << "asked once the confirmation was answered";
