@@ -71,6 +71,7 @@ void AppDelegate::launch(bool connectEarbuds) {
     };
     handlers.confirmAudioHere = [this] { return confirmAudioHere(); };
     handlers.offerSharedProfile = [this](const QUrl& url) { offerSharedProfile(url); };
+    handlers.questions = &controller_->clientModel().questions();
     router_ = std::make_unique<UrlRouter>(std::move(handlers));
 
     intents_ = std::make_unique<NoiseControlIntents>(client_.get());

@@ -1,6 +1,8 @@
 #include "HandOverMessage.h"
 #include "HandOverWire.h"
 
+#include "Shell/ShellLog.h"
+
 namespace tavelin {
 
 namespace {
@@ -18,13 +20,25 @@ bool HandOverMessage::isProgramURL(const QUrl& url) {
 
 HandOverMessage HandOverMessage::fromArguments(const QStringList& arguments) {
     HandOverMessage message;
+    int refused = 0;
     for (const QString& argument : arguments) {
+        if (argument.startsWith(QLatin1Char('-'))) {
+            continue; // an option of this start ("--connect")
+        }
         const QUrl url(argument, QUrl::StrictMode);
         if (isProgramURL(url)) {
             message.urls << url;
+        } else {
+            ++refused;
         }
     }
-    message.show = message.urls.isEmpty();
+    if (refused > 0) {
+        // The link itself stays out of the log: it is outside text.
+        qCInfo(lcShell, "%d links refused: not a tavelin: link, or malformed", refused);
+    }
+    // A start that was given links asks for nothing else: a refused one must not bring the
+    // panel to the front either.
+    message.show = message.urls.isEmpty() && refused == 0;
     return message;
 }
 

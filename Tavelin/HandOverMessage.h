@@ -21,8 +21,9 @@ struct HandOverMessage {
     QList<QUrl> urls;
 
     /// From the program's arguments (without the program's own name): the "tavelin:" URLs
-    /// among them, in order; `show` when there are none. Other arguments ("--connect")
-    /// belong to the copy that starts and are not handed over.
+    /// among them, in order; `show` only when there are no links at all. Options ("--connect")
+    /// belong to the copy that starts and are not handed over; any other argument that is not
+    /// a well-formed "tavelin:" URL is refused with a log line.
     static HandOverMessage fromArguments(const QStringList& arguments);
 
     QByteArray encode() const;

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,6 +30,19 @@ namespace tavelin {
 namespace {
 
 const QByteArray acknowledgement(handover::acknowledgement);
+
+/// The later start has closed its end. It never does while it still waits for the answer, so
+/// a message that arrives with its sender gone was given up on: it waited in the queue past
+/// its time-out (this copy could not accept in time), said so and quit.
+bool senderGone(const QLocalSocket& socket) {
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0 || socket.state() != QLocalSocket::ConnectedState) {
+        return true;
+    }
+    pollfd probe{static_cast<int>(fd), POLLRDHUP, 0};
+    const int ready = ::poll(&probe, 1, 0);
+    return ready > 0 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 
 int milliseconds(std::chrono::milliseconds duration) {
     return static_cast<int>(duration.count());
@@ -229,6 +243,12 @@ void SingleInstance::serve(QLocalSocket* socket) {
         }
         timer->stop();
         buffer->clear();
+        if (senderGone(*socket)) {
+            // Carrying it out now would act on a start that told its user it failed.
+            qCWarning(lcShell, "hand-over dropped: the later start gave up waiting for it");
+            socket->abort();
+            return;
+        }
         socket->write(acknowledgement);
         // Out now, not after the panel that the message asks for has been built: the
         // later start waits for this answer.

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
+
 namespace tavelin::SettingsBackupFile {
 
 ReadOutcome read(const std::filesystem::path& path) {
@@ -34,10 +36,18 @@ ReadOutcome read(const std::filesystem::path& path) {
 
 std::optional<QString> write(const std::filesystem::path& path, const QByteArray& bytes) {
     // A replaced file keeps its permissions; a new one is the user's alone.
-    if (const auto error = SafeFileWriter::write(path, bytes)) {
+    if (const auto failed = SafeFileWriter::tryWrite(path, bytes)) {
+        if (failed->error == ENOSPC || failed->error == EDQUOT) {
+            // The system's own words ("No space left on device") read like a fault of the
+            // device; this is the one failure the user can mend by themselves.
+            return QCoreApplication::translate(
+                "SettingsBackup",
+                "There is not enough space to save the settings file. Free some space on "
+                "the disk, or choose another place, and export again.");
+        }
         return QCoreApplication::translate("SettingsBackup",
                                            "The settings file could not be saved: %1")
-            .arg(*error);
+            .arg(failed->text);
     }
     return std::nullopt;
 }

@@ -21,10 +21,14 @@ QString pathText(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
-QString failure(const std::filesystem::path& path, const char* step, int error) {
-    return QStringLiteral("cannot %1 %2: %3")
-        .arg(QLatin1String(step), pathText(path),
-             QString::fromStdString(std::generic_category().message(error)));
+SafeFileWriter::Failure failure(const std::filesystem::path& path, const char* step, int error) {
+    return {error, QStringLiteral("cannot %1 %2: %3")
+                       .arg(QLatin1String(step), pathText(path),
+                            QString::fromStdString(std::generic_category().message(error)))};
+}
+
+SafeFileWriter::Failure refusal(QString text) {
+    return {0, std::move(text)};
 }
 
 /// Closes a descriptor on every way out of a scope.
@@ -53,6 +57,15 @@ private:
 
 std::optional<QString> SafeFileWriter::write(const std::filesystem::path& path,
                                              const QByteArray& bytes, std::optional<mode_t> mode) {
+    if (auto failed = tryWrite(path, bytes, mode)) {
+        return std::move(failed->text);
+    }
+    return std::nullopt;
+}
+
+std::optional<SafeFileWriter::Failure> SafeFileWriter::tryWrite(const std::filesystem::path& path,
+                                                                const QByteArray& bytes,
+                                                                std::optional<mode_t> mode) {
     const std::filesystem::path folderPath = path.parent_path().empty() ? "." : path.parent_path();
     const std::string name = path.filename().native();
     if (name.empty() || name == "." || name == "..") {
@@ -68,12 +81,12 @@ std::optional<QString> SafeFileWriter::write(const std::filesystem::path& path,
     struct stat existing {};
     if (::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(existing.st_mode)) {
-            return QStringLiteral("refused to write %1: a symbolic link is in its place")
-                .arg(pathText(path));
+            return refusal(QStringLiteral("refused to write %1: a symbolic link is in its place")
+                               .arg(pathText(path)));
         }
         if (!S_ISREG(existing.st_mode)) {
-            return QStringLiteral("refused to write %1: it is not a plain file")
-                .arg(pathText(path));
+            return refusal(
+                QStringLiteral("refused to write %1: it is not a plain file").arg(pathText(path)));
         }
         if (!mode) {
             mode = existing.st_mode & 07777;

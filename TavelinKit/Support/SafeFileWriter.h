@@ -25,6 +25,18 @@ public:
     /// Nothing on success, else what went wrong, in words fit for a log or a message.
     static std::optional<QString> write(const std::filesystem::path& path, const QByteArray& bytes,
                                         std::optional<mode_t> mode = std::nullopt);
+
+    /// A failed write: the system's error number (0 when the file was refused, not failed)
+    /// and the words `write` returns.
+    struct Failure {
+        int error = 0;
+        QString text;
+    };
+    /// `write`, telling also which error stopped it, so a caller can tell the user "not
+    /// enough space" rather than the system's words.
+    static std::optional<Failure> tryWrite(const std::filesystem::path& path,
+                                           const QByteArray& bytes,
+                                           std::optional<mode_t> mode = std::nullopt);
 };
 
 } // namespace tavelin

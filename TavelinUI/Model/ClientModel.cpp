@@ -1,6 +1,7 @@
 #include "Model/ClientModel.h"
 
 #include "Shell/ShellLog.h"
+#include "Support/DisplayText.h"
 #include "Support/OptionalVariant.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tavelin {
@@ -77,6 +79,29 @@ template <typename E> QVariant nameVariant(const std::optional<E>& value) {
     return value ? QVariant(name(*value)) : QVariant();
 }
 
+// Every text below that the earbuds, the desktop or a link chose is outside text: the views
+// get it as one plain line that cannot reorder what is shown around it.
+
+std::optional<QString> shown(const std::optional<QString>& text) {
+    return text ? std::optional(DisplayText::oneLine(*text)) : std::nullopt;
+}
+
+DeviceInfo shown(DeviceInfo info) {
+    for (std::optional<QString>* text :
+         {&info.model, &info.submodel, &info.firmware, &info.hardware, &info.serial}) {
+        *text = shown(*text);
+    }
+    return info;
+}
+
+/// Hosts and custom profiles, with their names made fit to show.
+template <typename T> std::vector<T> shownNames(std::vector<T> items) {
+    for (T& item : items) {
+        item.name = DisplayText::oneLine(item.name);
+    }
+    return items;
+}
+
 template <typename T> QVariant gadgetList(const std::vector<T>& items) {
     QVariantList list;
     list.reserve(static_cast<qsizetype>(items.size()));
@@ -90,7 +115,7 @@ QVariant candidateList(const std::vector<PairedDevice>& devices) {
     QVariantList list;
     for (const PairedDevice& device : devices) {
         list << QVariantMap{{QStringLiteral("address"), device.address},
-                            {QStringLiteral("name"), device.name},
+                            {QStringLiteral("name"), DisplayText::oneLine(device.name)},
                             {QStringLiteral("isConnected"), device.isConnected}};
     }
     return list;
@@ -190,7 +215,7 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
     case Field::status:
         return name(s.status());
     case Field::deviceName:
-        return s.deviceName();
+        return DisplayText::oneLine(s.deviceName());
     case Field::lastConnectedAt:
         return dateVariant(s.lastConnectedAt());
     case Field::lastDisconnectedAt:
@@ -204,7 +229,7 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
     case Field::anc:
         return QVariant::fromValue(s.anc());
     case Field::info:
-        return QVariant::fromValue(s.info());
+        return QVariant::fromValue(shown(s.info()));
     case Field::gestures:
         return gestureMap(s.gestures());
     case Field::inEar:
@@ -224,13 +249,13 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
     case Field::toggles:
         return QVariant::fromValue(s.toggles());
     case Field::devices:
-        return gadgetList(s.devices());
+        return gadgetList(shownNames(s.devices()));
     case Field::multiConnect:
         return optionalVariant(s.multiConnect());
     case Field::earbudVolume:
         return optionalVariant(s.earbudVolume());
     case Field::customEqualizers:
-        return gadgetList(s.customEqualizers());
+        return gadgetList(shownNames(s.customEqualizers()));
     case Field::wear:
         return QVariant::fromValue(s.wear());
     case Field::canControlComputerPlayback:
@@ -242,7 +267,9 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
     case Field::caseOpeningTone:
         return optionalVariant(s.caseOpeningTone());
     case Field::lastError:
-        return optionalVariant(s.lastError());
+        // Errors quote names and the system's words; they may wrap, but stay one paragraph.
+        return optionalVariant(s.lastError() ? std::optional(DisplayText::message(*s.lastError()))
+                                             : std::nullopt);
     case Field::bluetoothProblem:
         return nameVariant(s.bluetoothProblem());
     case Field::bringingAudio:
@@ -775,7 +802,7 @@ QVariant ClientModel::pendingSharedProfile() const {
     if (!pendingShared_) {
         return {};
     }
-    return QVariantMap{{QStringLiteral("name"), pendingShared_->name},
+    return QVariantMap{{QStringLiteral("name"), DisplayText::oneLine(pendingShared_->name)},
                        {QStringLiteral("gains"), gainList(pendingShared_->gains)}};
 }
 
@@ -788,6 +815,11 @@ bool ClientModel::offerSharedProfile(const QUrl& url) {
     // that comes in meanwhile (a page may open them in a loop) is not queued behind it.
     if (isSharedProfilePromptOpen()) {
         qCInfo(lcShell, "shared profile link dropped: a prompt is open already");
+        return true;
+    }
+    promptQuestion_ = questions_.open(QStringLiteral("shared profile"));
+    if (promptQuestion_ == 0) {
+        qCInfo(lcShell, "shared profile link dropped: another question is open");
         return true;
     }
     qCInfo(lcShell, "shared profile waits for the user's answer");
@@ -804,6 +836,9 @@ bool ClientModel::acceptSharedProfile() {
     const bool added = client_ && client_->importSharedProfile(shared.name, shared.gains);
     sharedProfileFailed_ = !added;
     qCInfo(lcShell, "shared profile %s", added ? "added" : "could not be added");
+    if (added) {
+        questions_.close(std::exchange(promptQuestion_, 0));
+    }
     emit pendingSharedProfileChanged();
     return added;
 }
@@ -812,6 +847,7 @@ void ClientModel::dismissSharedProfile() {
     if (isSharedProfilePromptOpen()) {
         pendingShared_.reset();
         sharedProfileFailed_ = false;
+        questions_.close(std::exchange(promptQuestion_, 0));
         emit pendingSharedProfileChanged();
     }
 }

@@ -4,6 +4,7 @@
 #include "Client/EqualizerShare.h"
 #include "Client/FreeBudsClient.h"
 #include "Client/SettingsBackup.h"
+#include "Model/QuestionGate.h"
 #include "Platform/BluetoothSettingsProgram.h"
 
 #include <QObject>
@@ -245,6 +246,12 @@ public:
     /// dropped and the prompt is closed.
     Q_INVOKABLE void dismissSharedProfile();
 
+    /// The gate that keeps one question on screen at a time across the program.
+    QuestionGate& questions() { return questions_; }
+    /// For the views' confirmations: `QuestionGate::open` and `close`.
+    Q_INVOKABLE int openQuestion(const QString& what) { return questions_.open(what); }
+    Q_INVOKABLE void closeQuestion(int token) { questions_.close(token); }
+
     // ---- Hosts ----
     // A host is named by its id as `devices` lists it; an id the list does not hold is
     // ignored.
@@ -438,6 +445,9 @@ private:
     std::array<QVariant, fieldCount> values_;
     /// The profile of the share link that waits for the user's answer.
     std::optional<EqualizerShare::SharedProfile> pendingShared_;
+    QuestionGate questions_;
+    /// The gate's token while the shared-profile prompt is open.
+    int promptQuestion_ = 0;
     bool sharedProfileFailed_ = false;
     QMetaObject::Connection updatesConnection_;
     QVariantMap updateState_;

@@ -1,5 +1,6 @@
 #include "Client/SettingsBackupFile.h"
 #include "Model/ClientModel.h"
+#include "Support/DisplayText.h"
 
 #include <QFile>
 
@@ -57,7 +58,7 @@ QCoro::Task<> ClientModel::runExport(QPointer<FreeBudsClient> client, std::files
     }
     if (const auto* problem = std::get_if<SettingsBackupProblem>(&exported)) {
         setBackupBusy(false);
-        emit exportFinished(false, problem->message());
+        emit exportFinished(false, DisplayText::message(problem->message()));
         co_return;
     }
     const std::optional<QString> error = co_await SettingsBackupFile::writeInBackground(
@@ -66,7 +67,8 @@ QCoro::Task<> ClientModel::runExport(QPointer<FreeBudsClient> client, std::files
         co_return;
     }
     setBackupBusy(false);
-    emit exportFinished(!error, error.value_or(QString()));
+    // The texts quote the file's name, which is outside text.
+    emit exportFinished(!error, DisplayText::message(error.value_or(QString())));
 }
 
 bool ClientModel::readSettingsFile(const QUrl& file) {
@@ -99,7 +101,7 @@ QCoro::Task<> ClientModel::runRead(std::filesystem::path path) {
     setBackupBusy(false);
     if (const auto* text = std::get_if<QString>(&read)) {
         readBackup_.reset();
-        emit settingsFileRead(false, *text);
+        emit settingsFileRead(false, DisplayText::message(*text));
         co_return;
     }
     readBackup_ = std::get<SettingsBackup>(std::move(read));
@@ -114,7 +116,7 @@ QCoro::Task<> ClientModel::runRestore(QPointer<FreeBudsClient> client, std::file
     }
     if (const auto* text = std::get_if<QString>(&read)) {
         setBackupBusy(false);
-        emit restoreRefused(*text);
+        emit restoreRefused(DisplayText::message(*text));
         co_return;
     }
     co_await runRestoreOf(std::move(client), std::get<SettingsBackup>(std::move(read)));
@@ -136,7 +138,7 @@ QCoro::Task<> ClientModel::runRestoreOf(QPointer<FreeBudsClient> client, Setting
     }
     setBackupBusy(false);
     if (refusal) {
-        emit restoreRefused(*refusal);
+        emit restoreRefused(DisplayText::message(*refusal));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Client/HotKeySpec.h"
 #include "Platform/AutostartEntry.h"
 #include "Records/DiagnosticLog.h"
+#include "Support/DisplayText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,7 +31,8 @@ void AppOptions::refreshLaunchAtLogin() {
 QString AppOptions::setLaunchAtLogin(bool on) {
     const std::optional<QString> error = AutostartEntry::standard().setEnabled(on);
     refreshLaunchAtLogin();
-    return error.value_or(QString());
+    // The text quotes the entry's path, which comes from the environment.
+    return DisplayText::message(error.value_or(QString()));
 }
 
 bool AppOptions::diagnosticLogEnabled() const {

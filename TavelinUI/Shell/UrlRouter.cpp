@@ -1,7 +1,10 @@
 #include "Shell/UrlRouter.h"
 
 #include "Client/TavelinAction.h"
+#include "Model/QuestionGate.h"
 #include "Shell/ShellLog.h"
+
+#include <utility>
 
 namespace tavelin {
 
@@ -25,7 +28,18 @@ const char* actionName(TavelinAction action) {
 
 } // namespace
 
-UrlRouter::UrlRouter(Handlers handlers) : handlers_(std::move(handlers)) {}
+UrlRouter::UrlRouter(Handlers handlers) : handlers_(std::move(handlers)) {
+    if (handlers_.questions) {
+        // From the event loop: the question that closed is still unwinding.
+        resume_ = QObject::connect(
+            handlers_.questions, &QuestionGate::closed, handlers_.questions, [this] { drain(); },
+            Qt::QueuedConnection);
+    }
+}
+
+UrlRouter::~UrlRouter() {
+    QObject::disconnect(resume_);
+}
 
 void UrlRouter::open(const QList<QUrl>& urls) {
     int dropped = 0;
@@ -39,16 +53,31 @@ void UrlRouter::open(const QList<QUrl>& urls) {
     if (dropped > 0) {
         qCInfo(lcShell, "%d URLs dropped: too many waiting", dropped);
     }
+    drain();
+}
+
+void UrlRouter::drain() {
     if (busy_) {
         return;
     }
     busy_ = true;
-    while (!queue_.empty()) {
+    while (!queue_.empty() && !mustWait(queue_.front())) {
         const QUrl url = queue_.front();
         queue_.pop_front();
         handle(url);
     }
     busy_ = false;
+}
+
+bool UrlRouter::mustWait(const QUrl& url) {
+    if (!handlers_.questions || !handlers_.questions->isOpen() ||
+        parseAction(url) != TavelinAction::audioHere) {
+        return false;
+    }
+    if (!std::exchange(waitLogged_, true)) {
+        qCInfo(lcShell, "bring audio here waits: another question is open");
+    }
+    return true;
 }
 
 void UrlRouter::handle(const QUrl& url) {
@@ -62,7 +91,13 @@ void UrlRouter::handle(const QUrl& url) {
     }
     qCInfo(lcShell, "URL action %s", actionName(*action));
     if (*action == TavelinAction::audioHere) {
+        waitLogged_ = false;
+        const int question =
+            handlers_.questions ? handlers_.questions->open(QStringLiteral("bring audio")) : 0;
         const bool agreed = handlers_.confirmAudioHere && handlers_.confirmAudioHere();
+        if (handlers_.questions) {
+            handlers_.questions->close(question);
+        }
         qCInfo(lcShell, "bring audio here %s", agreed ? "confirmed" : "cancelled");
         if (!agreed) {
             return;

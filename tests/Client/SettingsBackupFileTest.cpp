@@ -92,7 +92,8 @@ TEST(SettingsBackupFile, AFullDiskKeepsTheOldFile) {
 
     const auto error = SettingsBackupFile::write(path, QByteArray(16 * 1024, 'n'));
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->endsWith("No space left on device")) << error->toStdString();
+    EXPECT_TRUE(error->startsWith("There is not enough space to save the settings file."))
+        << error->toStdString();
     EXPECT_EQ(contents(path), old);
     EXPECT_EQ(names(dir), (QStringList{"fill", "settings.json"}));
 }

@@ -25,6 +25,25 @@ TEST(HandOverMessage, AStartWithoutURLsAsksForThePanelAndOneWithURLsOpensThem) {
     EXPECT_EQ(message.urls, (QList<QUrl>{url("tavelin://anc/on"), url("TAVELIN://Audio/Here")}));
 }
 
+TEST(HandOverMessage, AStartWithOnlyRefusedLinksAsksForNothing) {
+    // Any of these handed to a running copy must not bring its panel to the front.
+    const std::vector<const char*> refused{"https://example.com/", "file:///etc/passwd",
+                                           "tavelin:%zz",          "tavelin://anc/on bad",
+                                           "not a link",           "",
+                                           "mailto:a@b",           "tavelin"};
+    for (const char* argument : refused) {
+        SCOPED_TRACE(argument);
+        const HandOverMessage message =
+            HandOverMessage::fromArguments({QString::fromUtf8(argument)});
+        EXPECT_EQ(message, HandOverMessage{});
+        EXPECT_EQ(HandOverMessage::decode(message.encode()), HandOverMessage{})
+            << "the running copy is asked for nothing";
+        EXPECT_EQ(HandOverMessage::fromArguments(
+                      {QStringLiteral("--connect"), QString::fromUtf8(argument)}),
+                  HandOverMessage{});
+    }
+}
+
 TEST(HandOverMessage, SurvivesTheWire) {
     const HandOverMessage message{
         true,

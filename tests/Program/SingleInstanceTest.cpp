@@ -2,8 +2,10 @@
 #include "support/QmlTestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -112,4 +114,51 @@ TEST(SingleInstance, APeerThatSendsTooMuchIsCutOff) {
     EXPECT_TRUE(peer.get()) << "the running copy hung up";
     EXPECT_EQ(received.size(), 0);
     EXPECT_EQ(dropped.seen(), 1);
+}
+
+// A later start waits so long for its answer, then tells its user the hand-over failed and
+// quits. When the running copy only gets to the queued connection after that (it was busy,
+// or out of file descriptors), the message must not be carried out after all: for the
+// program's own start and for the launcher's, which speaks the same socket in plain C.
+TEST(SingleInstance, AHandOverItsStartGaveUpOnIsNotCarriedOutLater) {
+    QTemporaryDir runtime; // private (0700), as the launcher wants it
+    ASSERT_TRUE(runtime.isValid());
+    const QString path = runtime.filePath(QStringLiteral("tavelin.socket"));
+    SingleInstance running(path);
+    ASSERT_EQ(running.claim(HandOverMessage{true, {}}), SingleInstance::Claim::primary);
+    QSignalSpy received(&running, &SingleInstance::received);
+    test::QmlTestEnvironment::ExpectedWarnings dropped(
+        QStringLiteral("hand-over dropped: the later start gave up"));
+    test::QmlTestEnvironment::ExpectedWarnings failed(
+        QStringLiteral("the running copy did not take the hand-over"));
+
+    // This thread runs no event loop meanwhile: both connections stay in the queue.
+    auto programStart = std::async(std::launch::async, [path] {
+        SingleInstance later(path);
+        return later.claim(HandOverMessage{false, {QUrl(QStringLiteral("tavelin://anc/on"))}});
+    });
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    launcher.setProcessEnvironment(environment);
+    launcher.start(QStringLiteral(TAVELIN_LAUNCHER), {});
+    ASSERT_TRUE(launcher.waitForFinished(30000));
+    EXPECT_EQ(launcher.exitCode(), 1);
+    EXPECT_TRUE(launcher.readAllStandardError().contains("did not take the hand-over"));
+    EXPECT_EQ(programStart.get(), SingleInstance::Claim::handOverFailed);
+
+    // Now the running copy gets to both.
+    QElapsedTimer waited;
+    waited.start();
+    while (dropped.seen() < 2 && waited.elapsed() < 10000) {
+        received.wait(50);
+    }
+    EXPECT_EQ(dropped.seen(), 2);
+    received.wait(200);
+    EXPECT_EQ(received.size(), 0) << "a start that gave up is not carried out";
+
+    // A start that still waits is served as ever.
+    EXPECT_EQ(laterStart(path, HandOverMessage{true, {}}, received),
+              SingleInstance::Claim::handedOver);
+    EXPECT_EQ(received.size(), 1);
 }

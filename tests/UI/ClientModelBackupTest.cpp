@@ -1,4 +1,5 @@
 #include "Client/SettingsBackupFile.h"
+#include "Support/FileSystemCalls.h"
 #include "support/ClientHarness.h"
 #include "support/QmlHarness.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 using namespace tavelin;
@@ -146,4 +148,58 @@ TEST_F(BackupModel, AnInterruptedRestoreSaysSo) {
     EXPECT_EQ(view->property("state").toString(), QStringLiteral("interrupted"));
     EXPECT_EQ(view->property("done").toInt(), 1);
     EXPECT_EQ(view->property("error").toString(), FreeBudsClient::restoreInterruptedMessage);
+}
+
+// The disk fills up while the file is written (the write calls fail as a full disk makes
+// them fail): the user reads that there is not enough space, and the old file stays.
+TEST_F(BackupModel, AFullDiskIsReportedAsNotEnoughSpace) {
+    const QString path = dir.filePath(QStringLiteral("kept.json"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    FileSystemCalls full = FileSystemCalls::system();
+    full.write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    FileSystemCalls::replace(full);
+    QSignalSpy exported(&h->clientModel, &ClientModel::exportFinished);
+    const bool started = call("save", QUrl::fromLocalFile(path));
+    const bool finished = started && runUntil([&] { return !exported.isEmpty(); });
+    FileSystemCalls::replace(std::nullopt);
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(exported.at(0).at(0).toBool());
+    EXPECT_EQ(exported.at(0).at(1).toString(),
+              QStringLiteral("There is not enough space to save the settings file. Free some "
+                             "space on the disk, or choose another place, and export again."));
+    EXPECT_EQ(contents(path), "old");
+}
+
+// A file name is outside text: its direction overrides and control characters never reach
+// the message the backup section shows, whichever way the file fails.
+TEST_F(BackupModel, AFileNameInAMessageIsShownAsPlainText) {
+    const QString hostile = QStringLiteral("missing_\u202Enosj.txt\u001B[31m\u2028x");
+    QSignalSpy refused(&h->clientModel, &ClientModel::restoreRefused);
+    QSignalSpy read(&h->clientModel, &ClientModel::settingsFileRead);
+    QSignalSpy exported(&h->clientModel, &ClientModel::exportFinished);
+    ASSERT_TRUE(call("load", QUrl::fromLocalFile(dir.filePath(hostile))));
+    ASSERT_TRUE(runUntil([&] { return !refused.isEmpty(); }));
+    ASSERT_TRUE(h->clientModel.readSettingsFile(QUrl::fromLocalFile(dir.filePath(hostile))));
+    ASSERT_TRUE(runUntil([&] { return !read.isEmpty(); }));
+    // The folder is missing: the write fails and names the file.
+    ASSERT_TRUE(call("save", QUrl::fromLocalFile(dir.filePath(hostile + "/x/" + hostile))));
+    ASSERT_TRUE(runUntil([&] { return !exported.isEmpty(); }));
+
+    const QStringList shown{refused.at(0).at(0).toString(), read.at(0).at(1).toString(),
+                            exported.at(0).at(1).toString()};
+    for (const QString& text : shown) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(QStringLiteral("missing_nosj.txt [31m x")));
+        for (const QChar c : text) {
+            EXPECT_FALSE(c.category() == QChar::Other_Control || c == QChar(0x202E) ||
+                         c == QChar(0x2028))
+                << "U+" << QString::number(c.unicode(), 16).toStdString();
+        }
+    }
 }

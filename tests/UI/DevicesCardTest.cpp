@@ -308,3 +308,12 @@ TEST(BringAudio, EarbudsThatNeverComeShowTheWaitAndThenTheMessageInTheDisconnect
     EXPECT_TRUE(p.item("bringAudioButton")->isEnabled());
     EXPECT_FALSE(p.shown("bringAudioSpinner"));
 }
+
+TEST(DevicesCard, AHostNameIsShownAsOnePlainLine) {
+    PanelHarness p;
+    std::vector<ConnectedDevice> hosts = threeHosts();
+    hosts[1].name = QStringLiteral("Phone\u2028of\u202E\u001BAnna");
+    start(p, hosts);
+    p.show();
+    EXPECT_EQ(p.text("deviceName", row(p, phoneID)), QStringLiteral("Phone of Anna"));
+}

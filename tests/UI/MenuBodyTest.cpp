@@ -286,6 +286,18 @@ TEST(MenuBody, HeaderShowsTheNameAsItIsOrFreeBuds) {
     expectPlainTextOnly(p.body());
 }
 
+TEST(MenuBody, HeaderShowsAnOutsideNameAsOnePlainLine) {
+    PanelHarness p;
+    p.earbuds.bluetooth.removeDevice(ClientHarness::address);
+    p.earbuds.bluetooth.addDevice(
+        PairedDevice{ClientHarness::address,
+                     QStringLiteral("HUAWEI FreeBuds\u2028Pro\u2029\u202E3\u2066x\u2069"), true},
+        &p.earbuds.earbuds);
+    p.connected();
+    p.show();
+    EXPECT_EQ(p.text("deviceName"), QStringLiteral("HUAWEI FreeBuds Pro 3x"));
+}
+
 TEST(MenuBody, InEarMarkFollowsTheEarbudsWhileConnected) {
     PanelHarness p;
     p.earbuds.earbuds.setIgnored(CommandID::wear);

@@ -1,5 +1,6 @@
 #include "Link/CommandID.h"
 #include "PanelHarness.h"
+#include "Shell/UrlRouter.h"
 
 #include <QTest>
 #include <QUrl>
@@ -74,6 +75,22 @@ TEST(ProfileImportPrompt, AsksWithTheNameAsDecodedAndAddsTheProfile) {
     EXPECT_EQ(p.client().equalizer(), stored[0].id) << "the new profile plays";
 }
 
+TEST(ProfileImportPrompt, ANameFromTheLinkIsShownOnOneLine) {
+    PanelHarness p;
+    p.connected();
+    showPrompt(p);
+    // A line and a paragraph separator in the link's name (the link's rules refuse controls
+    // and direction overrides).
+    ASSERT_TRUE(p.qml->clientModel.offerSharedProfile(
+        QUrl(QStringLiteral("tavelin://eq?n=Bass%E2%80%A8Boost%E2%80%A9Pro"
+                            "&g=10,20,30,0,0,0,0,-10,-20,-30"))));
+    QmlHarness::settle();
+    ASSERT_TRUE(promptOpen(p));
+    EXPECT_EQ(p.text("promptText"),
+              QStringLiteral("“Bass Boost Pro” was shared in a link. It will be saved as a custom "
+                             "profile in your earbuds."));
+}
+
 TEST(ProfileImportPrompt, SaysWhenTheEarbudsCannotTakeTheProfile) {
     struct Case {
         const char* what;
@@ -145,4 +162,44 @@ TEST(ProfileImportPrompt, CancelAndTheKeysAnswerWithoutAdding) {
         p.advance(3s);
         EXPECT_EQ(p.earbuds.earbuds.state().customEqualizers.size(), c.stored);
     }
+}
+
+// The prompt is up when a link asks to bring the audio here: that question does not open
+// over the prompt (it would block it); it comes once the prompt has been answered.
+TEST(ProfileImportPrompt, ALaterQuestionWaitsUntilThePromptIsAnswered) {
+    PanelHarness p;
+    p.connected();
+    showPrompt(p);
+    ClientModel& model = p.qml->clientModel;
+    int asked = 0;
+    bool promptOpenWhenAsked = true;
+    UrlRouter::Handlers handlers;
+    handlers.perform = [&p](TavelinAction action) { p.client().perform(action); };
+    handlers.confirmAudioHere = [&] {
+        ++asked;
+        promptOpenWhenAsked = promptOpen(p);
+        return false;
+    };
+    handlers.offerSharedProfile = [&model](const QUrl& url) { model.offerSharedProfile(url); };
+    handlers.questions = &model.questions();
+    UrlRouter router(std::move(handlers));
+
+    router.open({link()});
+    QmlHarness::settle();
+    ASSERT_TRUE(promptOpen(p));
+    router.open(
+        {QUrl(QStringLiteral("tavelin://audio/here")), QUrl(QStringLiteral("tavelin://anc/off"))});
+    QmlHarness::settle();
+    EXPECT_EQ(asked, 0) << "no second question over the prompt";
+    EXPECT_TRUE(promptOpen(p));
+
+    p.click("addButton");
+    QmlHarness::settle();
+    EXPECT_FALSE(promptOpen(p));
+    p.advance(3s);
+    EXPECT_EQ(p.earbuds.earbuds.state().customEqualizers.size(), 1U) << "the prompt was answered";
+    EXPECT_EQ(asked, 1) << "the waiting question comes next";
+    EXPECT_FALSE(promptOpenWhenAsked);
+    p.advance(3s);
+    EXPECT_EQ(p.earbuds.earbuds.state().anc.mode, ANCMode::off) << "the URL behind it ran after it";
 }

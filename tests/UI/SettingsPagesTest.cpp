@@ -3,6 +3,7 @@
 #include "PageHarness.h"
 #include "Records/DiagnosticLog.h"
 #include "Shell/AppOptions.h"
+#include "Shell/UrlRouter.h"
 #include "support/ClientHarness.h"
 #include "support/FakeUpdateServer.h"
 #include "support/QmlHarness.h"
@@ -344,6 +345,54 @@ TEST(DevicePageTest, ShowsWhatTheEarbudsToldAndFindsAnEarbudAfterConfirming) {
     EXPECT_FALSE(p.item("findButtons")->isEnabled());
     EXPECT_TRUE(p.shown("findInEar"));
     EXPECT_FALSE(p.shown("findStop"));
+}
+
+// One question on screen at a time: while a confirmation of the settings window is open, a
+// link's questions do not open over it (the share link's prompt is dropped, bringing the
+// audio here waits for the answer); while the share prompt is open, the confirmation is not
+// shown.
+TEST(DevicePageTest, AConfirmationAndALinksQuestionsNeverShowTogether) {
+    PageHarness p;
+    p.show(QStringLiteral("AboutTab"));
+    ClientModel& model = p.qml->clientModel;
+    int asked = 0;
+    UrlRouter::Handlers handlers;
+    handlers.confirmAudioHere = [&] {
+        ++asked;
+        return false;
+    };
+    handlers.offerSharedProfile = [&model](const QUrl& url) { model.offerSharedProfile(url); };
+    handlers.questions = &model.questions();
+    UrlRouter router(std::move(handlers));
+    const QUrl shareLink(QStringLiteral("tavelin://eq?n=Bass&g=1,2,3,4,5,6,7,8,9,10"));
+
+    p.qml->click(p.item("findRight"));
+    auto* dialog = p.qml->find("findConfirm");
+    ASSERT_TRUE(dialog->property("visible").toBool());
+    router.open({shareLink, QUrl(QStringLiteral("tavelin://audio/here"))});
+    QmlHarness::settle();
+    EXPECT_FALSE(model.isSharedProfilePromptOpen()) << "dropped";
+    EXPECT_EQ(asked, 0) << "waits";
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    // The Cancel button, by its name before and after the dialog's own buttons came.
+    QObject* cancel = p.qml->find(QStringLiteral("findCancelButton"));
+    if (cancel == nullptr) {
+        cancel = p.qml->find(QStringLiteral("findCancel"));
+    }
+    ASSERT_NE(qobject_cast<QQuickItem*>(cancel), nullptr);
+    p.qml->click(qobject_cast<QQuickItem*>(cancel));
+    QmlHarness::settle();
+    EXPECT_FALSE(dialog->property("visible").toBool());
+    EXPECT_EQ(asked, 1) << "asked once the confirmation was answered";
+
+    router.open({shareLink});
+    QmlHarness::settle();
+    ASSERT_TRUE(model.isSharedProfilePromptOpen());
+    p.qml->click(p.item("findRight"));
+    EXPECT_FALSE(dialog->property("visible").toBool()) << "not over the prompt";
+    model.dismissSharedProfile();
+    p.qml->click(p.item("findRight"));
+    EXPECT_TRUE(dialog->property("visible").toBool());
 }
 
 TEST(DevicePageTest, TheLastSeenLineHasNoSeconds) {

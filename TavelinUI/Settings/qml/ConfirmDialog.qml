@@ -25,6 +25,25 @@ Dialog {
     readonly property var style: ThemedRoot.style
     readonly property Item defaultButton: confirmIsDefault ? confirmButton : cancelButton
 
+    /// The program's question gate's token while this question is on screen, else 0.
+    property int questionToken: 0
+
+    // One question on screen at a time across the program (a shared-profile prompt, the
+    // question to bring the audio here): while another is open, this one closes again as it
+    // opens, which its page takes as a "no", and the gate says so in the log. A link that
+    // asks meanwhile waits for this one.
+    // (Closed from the event loop: a popup cannot close while it is still opening, and the
+    // pages open it through a binding that its closing changes.)
+    onAboutToShow: {
+        questionToken = Client.openQuestion(objectName)
+        if (questionToken === 0)
+            Qt.callLater(dialog.close)
+    }
+    onClosed: {
+        Client.closeQuestion(questionToken)
+        questionToken = 0
+    }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace tavelin {
+
+/// There is one question on screen at a time, whoever asks: the shared-profile prompt, the
+/// "bring the audio here" question and the settings window's confirmations. A question opens
+/// through the gate and closes through it; while one is open, another asker is told no and
+/// either waits for `closed` (the URL router) or drops its question with a log line.
+class QuestionGate : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool isOpen() const { return token_ != 0; }
+
+    /// Opens the question `what` (a short name for the log): its token, or 0 when another
+    /// question is open, which is logged.
+    int open(const QString& what);
+    /// Closes the question of `token`; a token of no open question (0, or a question closed
+    /// already) changes nothing.
+    void close(int token);
+
+signals:
+    /// The open question was answered: the gate is free.
+    void closed();
+
+private:
+    int token_ = 0;
+    int lastToken_ = 0;
+    QString what_;
+};
+
+} // namespace tavelin
