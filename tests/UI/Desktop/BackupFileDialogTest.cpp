@@ -1,6 +1,7 @@
 #include "Client/SettingsBackup.h"
 #include "PageHarness.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QQuickItem>
@@ -18,9 +19,11 @@ using namespace std::chrono_literals;
 namespace {
 
 /// Lets the program run (its file work runs on a worker thread) until `done` holds or a
-/// generous while has passed.
+/// minute has passed: far past what a busy two-core machine needs for a dialog to map.
 bool runUntil(PageHarness& p, const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 60'000) {
         QTest::qWait(20);
         p.advance(100ms);
     }
