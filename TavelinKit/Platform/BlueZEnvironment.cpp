@@ -55,9 +55,19 @@ std::optional<BluetoothLink> link(const std::shared_ptr<BlueZModel>& model,
         const BlueZModel::Device* now = model->device(path);
         return now != nullptr && now->connected;
     };
-    out.makeTransport = [bluetoothAddress]() -> std::shared_ptr<ControlTransport> {
+    // The adapter is looked up at each query: it may be switched on or replaced meanwhile.
+    const LinuxRFCOMMPlatform::LocalAdapter localAdapter =
+        [weak = std::weak_ptr<BlueZModel>(model)]() -> std::optional<QBluetoothAddress> {
+        const auto now = weak.lock();
+        const BlueZModel::Adapter* adapter = now ? now->defaultAdapter() : nullptr;
+        if (adapter == nullptr || !adapter->powered || !adapter->address) {
+            return std::nullopt;
+        }
+        return QBluetoothAddress(*adapter->address);
+    };
+    out.makeTransport = [bluetoothAddress, localAdapter]() -> std::shared_ptr<ControlTransport> {
         return std::make_shared<RFCOMMTransport>(
-            std::make_unique<LinuxRFCOMMPlatform>(bluetoothAddress));
+            std::make_unique<LinuxRFCOMMPlatform>(bluetoothAddress, localAdapter));
     };
     out.connect = [model, path] {
         model->connectDevice(path, [path](std::optional<QString> error) {
@@ -97,6 +107,10 @@ BluetoothEnvironment BlueZEnvironment::make(std::shared_ptr<BlueZModel> model) {
     environment.link = [model](const QString& address) { return link(model, address); };
     environment.access = [model] { return access(*model); };
     environment.hostAddress = [model] { return hostControllerAddress(*model); };
+    environment.watch = [model](QObject* context, std::function<void()> changed) {
+        QObject::connect(model.get(), &BlueZModel::changed, context,
+                         [changed = std::move(changed)] { changed(); });
+    };
     return environment;
 }
 
