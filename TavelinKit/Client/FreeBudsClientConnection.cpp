@@ -283,9 +283,12 @@ void FreeBudsClient::openFailed(const TransportError& error) {
     const QString text = error.message();
     // Part of the retry loop: on the diagnostic log and in the "client" category, not a
     // warning on every attempt.
-    qCInfo(lcClient, "open failed: %s", qPrintable(text));
-    DiagnosticLog::write(QStringLiteral("channel"),
-                         [&] { return QStringLiteral("open failed: ") + text; });
+    qCInfo(lcClient, "open failed: %s (%s)", qPrintable(text), qPrintable(error.detail()));
+    // The panel shows the words; the log keeps the system's status with them.
+    DiagnosticLog::write(QStringLiteral("channel"), [&] {
+        return QStringLiteral("open failed: ") + text + QStringLiteral(" (") + error.detail() +
+               QLatin1Char(')');
+    });
     publish(lastError_, std::optional(text));
     nextAttempt_ = now() + retryAfterFailedOpen;
     tearDown();

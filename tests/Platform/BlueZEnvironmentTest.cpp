@@ -237,7 +237,10 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     const auto model = startedModel();
 
     std::optional<std::optional<QString>> outcome;
-    model->connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+    const auto report = [&](std::optional<BlueZModel::Refusal> refusal) {
+        outcome = refusal ? std::optional(refusal->name) : std::nullopt;
+    };
+    model->connectDevice(budsPath, report);
     EXPECT_FALSE(outcome.has_value()); // the answer needs the event loop
     ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, std::nullopt);
@@ -246,9 +249,18 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     replaceConnect(budsPath, QStringLiteral("raise dbus.exceptions.DBusException('Page "
                                             "Timeout', name='org.bluez.Error.Failed')"));
     outcome.reset();
-    model->connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+    model->connectDevice(budsPath, report);
     ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, QStringLiteral("org.bluez.Error.Failed"));
+
+    // The link tells why in the user's words; BlueZ's own go to the log.
+    const auto reporting = BlueZEnvironment::make(model).link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    ASSERT_TRUE(reporting.has_value());
+    outcome.reset();
+    reporting->connectReporting([&](std::optional<QString> refusal) { outcome = refusal; });
+    ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, QStringLiteral("the earbuds did not answer; open the case near this "
+                                       "computer and try again"));
 
     // The link's connect returns at once; the connection shows in isConnected later.
     setProperty(budsPath, deviceInterface, QStringLiteral("Connected"), false);
@@ -259,6 +271,41 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     ASSERT_TRUE(runEventsUntil([&] { return !link->isConnected(); }));
     link->connect();
     EXPECT_TRUE(runEventsUntil([&] { return link->isConnected(); }));
+}
+
+TEST(BlueZRefusal, ConnectFailuresAreToldInWords) {
+    struct Row {
+        const char* name;
+        const char* message;
+        std::optional<QString> words;
+    };
+    const Row rows[] = {
+        {"org.bluez.Error.Failed", "br-connection-page-timeout",
+         QStringLiteral("the earbuds did not answer; open the case near this computer and try "
+                        "again")},
+        {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply",
+         QStringLiteral("the earbuds did not answer; open the case near this computer and try "
+                        "again")},
+        {"org.bluez.Error.Failed", "br-connection-adapter-not-powered",
+         QStringLiteral("Bluetooth is turned off")},
+        {"org.bluez.Error.InProgress", "In Progress",
+         QStringLiteral("Bluetooth is busy with another connection")},
+        {"org.bluez.Error.Failed", "br-connection-refused",
+         QStringLiteral("the earbuds refused the connection")},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", "The name org.bluez was not provided",
+         QStringLiteral("the Bluetooth service is not running")},
+        {"org.freedesktop.DBus.Error.UnknownObject", "",
+         QStringLiteral("the earbuds are no longer paired with this computer")},
+        {"org.bluez.Error.Failed", "br-connection-unknown",
+         QStringLiteral("Bluetooth reported an error")},
+        {"org.bluez.Error.AlreadyConnected", "Already Connected", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(BlueZEnvironment::refusalInWords(QString::fromLatin1(row.name),
+                                                   QString::fromLatin1(row.message)),
+                  row.words)
+            << row.name << " " << row.message;
+    }
 }
 
 TEST_F(BlueZEnvironmentTest, RadioAndAddressComeFromTheDefaultAdapter) {
@@ -322,7 +369,9 @@ TEST_F(BlueZEnvironmentTest, WithoutBlueZTheServiceIsNotRunning) {
         EXPECT_EQ(environment.hostAddress(), std::nullopt);
 
         std::optional<std::optional<QString>> outcome;
-        model->connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+        model->connectDevice(budsPath, [&](std::optional<BlueZModel::Refusal> refusal) {
+            outcome = refusal ? std::optional(refusal->name) : std::nullopt;
+        });
         ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
         EXPECT_TRUE(outcome->has_value());
     }
