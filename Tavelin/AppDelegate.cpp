@@ -47,12 +47,8 @@ void AppDelegate::launch(bool connectEarbuds) {
     services.updates = std::make_shared<UpdateChecker>(std::move(updates));
     bluez_ = BlueZEnvironment::systemModel();
     client_ = std::make_unique<FreeBudsClient>(BlueZEnvironment::make(bluez_), std::move(services));
-    // BlueZ's objects arrive after the client's first step, which saw none: take the next
-    // step as soon as they are in rather than up to a tick later. Only once: later changes
-    // are read at the client's own pace.
-    connect(
-        bluez_.get(), &BlueZModel::changed, client_.get(),
-        [client = client_.get()] { client->tick(); }, Qt::SingleShotConnection);
+    // BlueZ's objects arrive after the client's first step, which saw none; the client takes
+    // them, and every later change, as they come (it watches the environment once started).
 
     MenuBarController::Backends backends;
     backends.tray = std::make_unique<SystemTrayItem>();
@@ -78,8 +74,28 @@ void AppDelegate::launch(bool connectEarbuds) {
     intents_->registerOn(QDBusConnection::sessionBus());
 
     if (connectEarbuds) {
-        client_->connectToComputer();
+        connectOnceKnown();
     }
+}
+
+void AppDelegate::connectOnceKnown() {
+    if (bluez_->state() != BlueZModel::State::reading) {
+        client_->connectToComputer();
+        return;
+    }
+    // The earbuds are known once BlueZ has answered the first read; the client has taken the
+    // answer by then (it was connected to the model first). Without an answer (no BlueZ, a
+    // refused bus) the connect finds nothing to connect, as it would have at once.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(bluez_.get(), &BlueZModel::changed, this, [this, once] {
+        if (bluez_->state() == BlueZModel::State::reading) {
+            return;
+        }
+        disconnect(*once);
+        if (client_) {
+            client_->connectToComputer();
+        }
+    });
 }
 
 void AppDelegate::handOver(const HandOverMessage& message) {

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QStringList>
 #include <QThreadPool>
@@ -33,11 +32,6 @@ QStringList argumentsOf(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // QtBluetooth warns on stderr of every failed service query, which the connection's
-    // retry loop makes many of; the loop reports them itself, in the "client" category and
-    // the diagnostic log. QT_LOGGING_RULES still turns them back on.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth.warning=false\n"
-                                                    "qt.bluetooth.*.warning=false"));
     // With no display at all (a server, a remote shell), keep the connection and the D-Bus
     // actions working without a window instead of aborting.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -442,6 +442,8 @@ private:
 
     // Connection state machine
     void openChannel(const BluetoothLink& link);
+    /// The environment told of a change: a new paired list or problem is acted on at once.
+    void bluetoothChanged();
     void openOutcome(const std::shared_ptr<ControlTransport>& t,
                      std::optional<TransportError> error);
     void openFailed(const TransportError& error);

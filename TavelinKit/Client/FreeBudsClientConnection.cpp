@@ -57,6 +57,33 @@ void FreeBudsClient::start() {
         }
     });
     updateWearTimer();
+    // Where the platform tells of its changes (its first answer after the start, a pairing,
+    // a connection), they are taken at once rather than at the next tick or list age.
+    if (bluetooth_.watch) {
+        bluetooth_.watch(this, [this, g] {
+            if (!gone(g)) {
+                bluetoothChanged();
+            }
+        });
+    }
+}
+
+void FreeBudsClient::bluetoothChanged() {
+    if (!timer_ || destroying_) {
+        return; // not started, or shut down
+    }
+    std::vector<PairedDevice> paired =
+        bluetooth_.pairedDevices ? bluetooth_.pairedDevices() : std::vector<PairedDevice>{};
+    const BluetoothAccess access = bluetooth_.access
+                                       ? bluetooth_.access()
+                                       : BluetoothAccess{BluetoothAuthorization::allowed, true};
+    // Signals of other devices and of properties the client does not use change neither.
+    if (paired == pairedCache_ && BluetoothAccess::problem(access) == bluetoothProblem_) {
+        return;
+    }
+    pairedCache_ = std::move(paired);
+    pairedCacheDate_ = now();
+    tick();
 }
 
 void FreeBudsClient::updateWearTimer() {
@@ -256,9 +283,12 @@ void FreeBudsClient::openFailed(const TransportError& error) {
     const QString text = error.message();
     // Part of the retry loop: on the diagnostic log and in the "client" category, not a
     // warning on every attempt.
-    qCInfo(lcClient, "open failed: %s", qPrintable(text));
-    DiagnosticLog::write(QStringLiteral("channel"),
-                         [&] { return QStringLiteral("open failed: ") + text; });
+    qCInfo(lcClient, "open failed: %s (%s)", qPrintable(text), qPrintable(error.detail()));
+    // The panel shows the words; the log keeps the system's status with them.
+    DiagnosticLog::write(QStringLiteral("channel"), [&] {
+        return QStringLiteral("open failed: ") + text + QStringLiteral(" (") + error.detail() +
+               QLatin1Char(')');
+    });
     publish(lastError_, std::optional(text));
     nextAttempt_ = now() + retryAfterFailedOpen;
     tearDown();

@@ -4,6 +4,7 @@
 #include "Link/BluetoothLink.h"
 #include "Link/PairedDevice.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,11 @@ struct BluetoothEnvironment {
     /// The address text of this computer's Bluetooth adapter ("AA:BB:CC:DD:EE:FF"), or
     /// nothing when it cannot be read.
     std::function<std::optional<QString>()> hostAddress;
+    /// Calls `changed` on the main thread, for as long as `context` lives, whenever what the
+    /// other members answer may have changed: the platform's first answer, a device paired,
+    /// unpaired, connected, disconnected or renamed, the radio or the service. Absent where
+    /// nothing tells of changes; the client then looks again at its own pace.
+    std::function<void(QObject* context, std::function<void()> changed)> watch;
 };
 
 } // namespace tavelin

@@ -26,11 +26,14 @@ public:
     /// The status of openFailed and writeFailed; 0 for the others.
     std::int32_t status() const { return status_; }
 
-    /// The user-facing description.
+    /// The user-facing description: what failed and why, in words (never a code).
     QString message() const;
     /// The plain form for log lines: the case name, with the status in decimal in
     /// parentheses where there is one ("writeFailed(-5)", "noChannel").
     QString name() const;
+    /// The name with the system's own text for the status, for the diagnostic log
+    /// ("openFailed(97): Address family not supported by protocol").
+    QString detail() const;
 
     bool operator==(const TransportError&) const = default;
 

@@ -4,6 +4,8 @@
 #include "Link/RFCOMMTransport.h"
 #include "Platform/BlueZModel.h"
 #include "Platform/LinuxRFCOMMPlatform.h"
+#include "Records/DiagnosticLog.h"
+#include "Records/LogFormat.h"
 
 #include <QBluetoothAddress>
 #include <QLoggingCategory>
@@ -18,6 +20,16 @@ BluetoothDirectory::PlatformDevice platformDevice(const BlueZModel::Device& devi
     // BlueZ always gives an alias (the name, else the address): the counterpart of the
     // name-or-address the directory expects.
     return {device.address, device.name, device.alias, device.connected};
+}
+
+/// BlueZ's own words go to the diagnostic log; the user sees ours.
+void logRefusal(const BlueZModel::Refusal& refusal) {
+    qCInfo(bluezLog, "connect refused: %s: %s", qPrintable(refusal.name),
+           qPrintable(refusal.message));
+    DiagnosticLog::write(QStringLiteral("channel"), [&] {
+        return QStringLiteral("connect refused: ") + LogFormat::outside(refusal.name) +
+               QStringLiteral(": ") + LogFormat::outside(refusal.message);
+    });
 }
 
 std::vector<PairedDevice> pairedDevices(const BlueZModel& model) {
@@ -55,24 +67,37 @@ std::optional<BluetoothLink> link(const std::shared_ptr<BlueZModel>& model,
         const BlueZModel::Device* now = model->device(path);
         return now != nullptr && now->connected;
     };
-    out.makeTransport = [bluetoothAddress]() -> std::shared_ptr<ControlTransport> {
+    // The adapter is looked up at each query: it may be switched on or replaced meanwhile.
+    const LinuxRFCOMMPlatform::LocalAdapter localAdapter =
+        [weak = std::weak_ptr<BlueZModel>(model)]() -> std::optional<QBluetoothAddress> {
+        const auto now = weak.lock();
+        const BlueZModel::Adapter* adapter = now ? now->defaultAdapter() : nullptr;
+        if (adapter == nullptr || !adapter->powered || !adapter->address) {
+            return std::nullopt;
+        }
+        return QBluetoothAddress(*adapter->address);
+    };
+    out.makeTransport = [bluetoothAddress, localAdapter]() -> std::shared_ptr<ControlTransport> {
         return std::make_shared<RFCOMMTransport>(
-            std::make_unique<LinuxRFCOMMPlatform>(bluetoothAddress));
+            std::make_unique<LinuxRFCOMMPlatform>(bluetoothAddress, localAdapter));
     };
     out.connect = [model, path] {
-        model->connectDevice(path, [path](std::optional<QString> error) {
-            if (error) {
-                qCDebug(bluezLog) << "connect" << path << "failed:" << *error;
+        model->connectDevice(path, [](std::optional<BlueZModel::Refusal> refusal) {
+            if (refusal) {
+                logRefusal(*refusal);
             }
         });
     };
     out.connectReporting = [model, path](std::function<void(std::optional<QString>)> done) {
-        model->connectDevice(path, [path, done = std::move(done)](std::optional<QString> error) {
-            if (error) {
-                qCDebug(bluezLog) << "connect" << path << "failed:" << *error;
-            }
-            done(error);
-        });
+        model->connectDevice(
+            path, [done = std::move(done)](std::optional<BlueZModel::Refusal> refusal) {
+                if (!refusal) {
+                    done(std::nullopt);
+                    return;
+                }
+                logRefusal(*refusal);
+                done(BlueZEnvironment::refusalInWords(refusal->name, refusal->message));
+            });
     };
     return out;
 }
@@ -97,6 +122,10 @@ BluetoothEnvironment BlueZEnvironment::make(std::shared_ptr<BlueZModel> model) {
     environment.link = [model](const QString& address) { return link(model, address); };
     environment.access = [model] { return access(*model); };
     environment.hostAddress = [model] { return hostControllerAddress(*model); };
+    environment.watch = [model](QObject* context, std::function<void()> changed) {
+        QObject::connect(model.get(), &BlueZModel::changed, context,
+                         [changed = std::move(changed)] { changed(); });
+    };
     return environment;
 }
 
@@ -117,6 +146,45 @@ BluetoothAccess BlueZEnvironment::access(const BlueZModel& model) {
         break;
     }
     return {BluetoothAuthorization::notDetermined, false, BluetoothStack::serviceNotRunning};
+}
+
+std::optional<QString> BlueZEnvironment::refusalInWords(const QString& name,
+                                                        const QString& message) {
+    const auto named = [&](const char* error) { return name == QLatin1String(error); };
+    const auto says = [&](const char* fragment) {
+        return message.contains(QLatin1String(fragment), Qt::CaseInsensitive);
+    };
+    if (named("org.bluez.Error.AlreadyConnected")) {
+        return std::nullopt; // connected already: nothing went wrong
+    }
+    if (named("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        named("org.freedesktop.DBus.Error.NameHasNoOwner") ||
+        named("org.freedesktop.DBus.Error.NoServer") ||
+        named("org.freedesktop.DBus.Error.Disconnected")) {
+        return QStringLiteral("the Bluetooth service is not running");
+    }
+    if (named("org.freedesktop.DBus.Error.AccessDenied") || named("org.bluez.Error.NotPermitted")) {
+        return QStringLiteral("this computer's system did not allow it");
+    }
+    if (named("org.bluez.Error.NotReady") || says("not-powered") || says("adapter-not-powered")) {
+        return QStringLiteral("Bluetooth is turned off");
+    }
+    if (named("org.bluez.Error.DoesNotExist") ||
+        named("org.freedesktop.DBus.Error.UnknownObject")) {
+        return QStringLiteral("the earbuds are no longer paired with this computer");
+    }
+    if (named("org.bluez.Error.InProgress") || says("busy")) {
+        return QStringLiteral("Bluetooth is busy with another connection");
+    }
+    if (named("org.freedesktop.DBus.Error.NoReply") || says("timeout") || says("host-down") ||
+        says("Host is down")) {
+        return QStringLiteral("the earbuds did not answer; open the case near this computer and "
+                              "try again");
+    }
+    if (says("refused") || says("profile-unavailable")) {
+        return QStringLiteral("the earbuds refused the connection");
+    }
+    return QStringLiteral("Bluetooth reported an error");
 }
 
 std::optional<QString> BlueZEnvironment::hostControllerAddress(const BlueZModel& model) {

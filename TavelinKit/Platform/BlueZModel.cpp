@@ -309,7 +309,7 @@ void BlueZModel::onPropertiesChanged(const QDBusMessage& message) {
 }
 
 void BlueZModel::connectDevice(const QString& devicePath,
-                               std::function<void(std::optional<QString> error)> done) {
+                               std::function<void(std::optional<Refusal> refusal)> done) {
     const QDBusMessage call = QDBusMessage::createMethodCall(service, devicePath, deviceInterface,
                                                              QStringLiteral("Connect"));
     whenAnswered(connection_.asyncCall(call, connectTimeoutMs), this,
@@ -318,7 +318,7 @@ void BlueZModel::connectDevice(const QString& devicePath,
                          return;
                      }
                      if (reply.type() == QDBusMessage::ErrorMessage) {
-                         done(reply.errorName());
+                         done(Refusal{reply.errorName(), reply.errorMessage()});
                      } else {
                          done(std::nullopt);
                      }

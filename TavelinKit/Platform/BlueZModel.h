@@ -67,10 +67,16 @@ public:
     const Adapter* defaultAdapter() const;
     const Device* device(const QString& path) const;
 
+    /// Why BlueZ (or the bus) refused a call: the D-Bus error's name and its message.
+    struct Refusal {
+        QString name;
+        QString message;
+    };
+
     /// Starts connecting the device and returns at once. `done` (may be empty) runs later on
-    /// this thread with nothing on success, else the D-Bus error's name.
+    /// this thread with nothing on success, else the refusal.
     void connectDevice(const QString& devicePath,
-                       std::function<void(std::optional<QString> error)> done);
+                       std::function<void(std::optional<Refusal> refusal)> done);
 
 Q_SIGNALS:
     /// Any change of the state, an adapter or a device.

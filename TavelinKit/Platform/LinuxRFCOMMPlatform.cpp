@@ -1,12 +1,15 @@
 #include "Platform/LinuxRFCOMMPlatform.h"
 
 #include "Platform/RFCOMMConnector.h"
+#include "Platform/SDPScannerOutput.h"
 #include "Platform/SocketChannel.h"
-#include "Support/Checked.h"
 
-#include <QBluetoothServiceDiscoveryAgent>
-#include <QBluetoothServiceInfo>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QTimer>
 
 namespace tavelin {
 
@@ -14,66 +17,104 @@ namespace {
 // The program's own category: a failed query is one step of the connection's retry loop,
 // whose outcome the client writes to the diagnostic log ("open failed").
 Q_LOGGING_CATEGORY(rfcommLog, "client", QtWarningMsg)
+
+/// Stops a query's process without waiting for it: the kill is sent now, and the process is
+/// reaped when the object goes, which for a killed child takes no time.
+void drop(QProcess* process) {
+    QObject::disconnect(process, nullptr, nullptr, nullptr);
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+    }
+    // It may be reporting right now.
+    process->deleteLater();
+}
 } // namespace
 
-LinuxRFCOMMPlatform::LinuxRFCOMMPlatform(QBluetoothAddress device) : device_(std::move(device)) {}
+LinuxRFCOMMPlatform::LinuxRFCOMMPlatform(QBluetoothAddress device, LocalAdapter localAdapter)
+    : device_(std::move(device)), localAdapter_(std::move(localAdapter)) {}
 
 LinuxRFCOMMPlatform::~LinuxRFCOMMPlatform() {
     cancelServiceQuery();
 }
 
-RFCOMMService LinuxRFCOMMPlatform::service(const QBluetoothServiceInfo& info) {
-    RFCOMMService out;
-    const QString name = info.serviceName();
-    if (!name.isEmpty()) {
-        out.name = name;
-    }
-    // serverChannel() is -1 for a record without RFCOMM; RFCOMM channels run from 1 to 30.
-    const auto channel = checkedCast<std::uint8_t>(info.serverChannel());
-    if (channel && *channel > 0) {
-        out.channelID = channel;
-    }
-    return out;
+QString LinuxRFCOMMPlatform::scannerProgram() {
+    const QFileInfo program(QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)),
+                            QStringLiteral("sdpscanner"));
+    return program.isFile() && program.isExecutable() ? program.filePath() : QString();
 }
 
 void LinuxRFCOMMPlatform::queryServices(ServicesHandler done) {
     cancelServiceQuery();
-    auto* agent = new QBluetoothServiceDiscoveryAgent();
-    agent_ = agent;
+    const std::optional<QBluetoothAddress> local =
+        localAdapter_ ? localAdapter_() : std::optional<QBluetoothAddress>();
+    const QString program = scannerProgram();
+    if (!local || program.isEmpty()) {
+        // No adapter to ask through, or no way to ask: a failed query.
+        qCInfo(rfcommLog, "service query not possible: %s",
+               !local ? "no adapter switched on" : "the SDP helper program is missing");
+        done({});
+        return;
+    }
 
-    // Errors are followed by `finished` on some paths and not on others: whichever comes
-    // first answers, once. An error leaves the records found so far, usually none.
-    auto answer = [agent, done = std::move(done)] {
-        QObject::disconnect(agent, nullptr, nullptr, nullptr);
-        agent->deleteLater();
+    auto* process = new QProcess();
+    query_ = process;
+    auto output = std::make_shared<QByteArray>();
+    auto answered = std::make_shared<bool>(false);
+    // Whichever comes first answers, once: the end of the program, a failed start, the time
+    // limit or too much output.
+    auto answer = [process, output, answered, done = std::move(done)](bool complete) {
+        if (std::exchange(*answered, true)) {
+            return;
+        }
+        drop(process);
         std::vector<RFCOMMService> services;
-        for (const QBluetoothServiceInfo& info : agent->discoveredServices()) {
-            services.push_back(service(info));
+        if (complete) {
+            services = SDPScannerOutput::services(*output);
         }
         // The receiver may drop this platform object: nothing of it is touched after the call.
         const ServicesHandler handler = done;
         handler(std::move(services));
     };
-    QObject::connect(agent, &QBluetoothServiceDiscoveryAgent::finished, agent, answer);
-    QObject::connect(
-        agent, &QBluetoothServiceDiscoveryAgent::errorOccurred, agent, [agent, answer] {
-            qCInfo(rfcommLog).noquote() << "service query failed:" << agent->errorString();
-            answer();
-        });
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process,
+                     [process, output, answer] {
+                         output->append(process->readAllStandardOutput());
+                         if (output->size() > SDPScannerOutput::sizeLimit) {
+                             qCInfo(rfcommLog, "service query stopped: too much output");
+                             answer(false);
+                         }
+                     });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, output, answer](int exitCode, QProcess::ExitStatus status) {
+                         output->append(process->readAllStandardOutput());
+                         const bool ok = status == QProcess::NormalExit && exitCode == 0;
+                         if (!ok) {
+                             qCInfo(rfcommLog, "service query failed (exit status %d)", exitCode);
+                         }
+                         answer(ok && output->size() <= SDPScannerOutput::sizeLimit);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [answer](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             qCInfo(rfcommLog, "service query could not start");
+                             answer(false);
+                         }
+                     });
+    QTimer::singleShot(queryTimeLimit, process, [answer] {
+        qCInfo(rfcommLog, "service query stopped: no answer in time");
+        answer(false);
+    });
 
-    if (!agent->setRemoteAddress(device_)) {
-        answer();
-        return;
-    }
-    agent->start(QBluetoothServiceDiscoveryAgent::FullDiscovery);
+    // Its progress lines on the error output say nothing the outcome does not.
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->setProgram(program);
+    process->setArguments({device_.toString(), local->toString()});
+    process->start(QIODevice::ReadOnly);
 }
 
 void LinuxRFCOMMPlatform::cancelServiceQuery() {
-    if (QBluetoothServiceDiscoveryAgent* agent = agent_.data()) {
-        agent_.clear();
-        QObject::disconnect(agent, nullptr, nullptr, nullptr);
-        // It may be reporting right now; stopping happens in its destructor.
-        agent->deleteLater();
+    if (QProcess* process = query_.data()) {
+        query_.clear();
+        drop(process);
     }
 }
 

@@ -162,7 +162,8 @@ TEST_F(DiagnosticLinesTest, EarbudsThatStaySilentAndAnOpenThatFails) {
                   "started)",
                   "[status] connected -> noAnswer",
                   "[channel] opening the control channel (attempt after 1 silent ones)",
-                  "[channel] open failed: Could not open the control channel (0xfffffffb).",
+                  "[channel] open failed: Could not open the control channel: an unexpected "
+                  "error occurred. (openFailed(-5))",
                   "[status] noAnswer -> disconnected",
               }));
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <map>
 
 using namespace tavelin;
@@ -203,24 +205,42 @@ TEST(RFCOMMTransportCandidates, DescriptionListsEveryRecord) {
     EXPECT_EQ(RFCOMMTransport::describe({}), QString());
 }
 
-TEST(TransportError, MessagesAndNames) {
+TEST(TransportError, MessagesSayWhyInWordsAndTheLogKeepsTheStatus) {
     struct Row {
         TransportError error;
         const char* message;
         const char* name;
+        const char* detail;
     };
     const Row rows[] = {
+        // No Bluetooth in the kernel: the connect's socket cannot be made.
+        {TransportError::openFailed(EAFNOSUPPORT),
+         "Could not open the control channel: this computer's system offers no Bluetooth "
+         "connections.",
+         "openFailed(97)", "openFailed(97): Address family not supported by protocol"},
+        {TransportError::openFailed(ECONNREFUSED),
+         "Could not open the control channel: the earbuds refused the connection.",
+         "openFailed(111)", "openFailed(111): Connection refused"},
+        {TransportError::openFailed(EHOSTDOWN),
+         "Could not open the control channel: the earbuds are out of reach or switched off.",
+         "openFailed(112)", "openFailed(112): Host is down"},
         {TransportError::openFailed(notOpenStatus),
-         "Could not open the control channel (0xe00002cd).", "openFailed(-536870195)"},
-        {TransportError::openFailed(111), "Could not open the control channel (0x6f).",
-         "openFailed(111)"},
-        {TransportError::writeFailed(-5), "Could not send data (0xfffffffb).", "writeFailed(-5)"},
-        {TransportError::noChannel(), "No control channel found on the device.", "noChannel"},
-        {TransportError::notOpen(), "Control channel is not open.", "notOpen"},
+         "Could not open the control channel: an unexpected error occurred.",
+         "openFailed(-536870195)", "openFailed(-536870195)"},
+        {TransportError::writeFailed(EPIPE),
+         "Could not send data to the earbuds: the connection was broken off.", "writeFailed(32)",
+         "writeFailed(32): Broken pipe"},
+        {TransportError::writeFailed(-5),
+         "Could not send data to the earbuds: an unexpected error occurred.", "writeFailed(-5)",
+         "writeFailed(-5)"},
+        {TransportError::noChannel(), "No control channel found on the device.", "noChannel",
+         "noChannel"},
+        {TransportError::notOpen(), "Control channel is not open.", "notOpen", "notOpen"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.error.message(), QString::fromUtf8(row.message));
         EXPECT_EQ(row.error.name(), QString::fromUtf8(row.name));
+        EXPECT_EQ(row.error.detail(), QString::fromUtf8(row.detail));
     }
     EXPECT_EQ(TransportError::openFailed(3), TransportError::openFailed(3));
     EXPECT_NE(TransportError::openFailed(3), TransportError::writeFailed(3));

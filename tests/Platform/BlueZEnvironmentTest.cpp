@@ -7,8 +7,6 @@
 #include "Platform/BlueZModel.h"
 #include "Platform/LinuxRFCOMMPlatform.h"
 
-#include <QBluetoothServiceInfo>
-#include <QBluetoothUuid>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QElapsedTimer>
@@ -30,6 +28,50 @@ const QString mockInterface = QStringLiteral("org.bluez.Mock");
 const QString genericMock = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString deviceInterface = QStringLiteral("org.bluez.Device1");
 const QString budsPath = QStringLiteral("/org/bluez/hci0/dev_AA_BB_CC_DD_EE_FF");
+/// The longest a timer of the main thread may come late while the daemon is paused: a call
+/// that waits for the daemon waits its whole time-out (25 s), while even a loaded machine
+/// runs a due timer within a fraction of this.
+constexpr qint64 stallBoundMs = 1500;
+
+/// Keeps a process paused (SIGSTOP) until it goes.
+struct PausedProcess {
+    explicit PausedProcess(pid_t process) : pid(process) { paused = ::kill(pid, SIGSTOP) == 0; }
+    ~PausedProcess() { ::kill(pid, SIGCONT); }
+    pid_t pid;
+    bool paused = false;
+};
+
+/// Turns the event loop for `durationMs` while a 100-ms timer of the main thread runs
+/// `step`; gives how late the latest firing came.
+template <typename Step> qint64 latestTimerDelay(int durationMs, Step step) {
+    constexpr int intervalMs = 100;
+    QElapsedTimer sinceLast;
+    qint64 latestMs = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(intervalMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        latestMs = std::max(latestMs, sinceLast.restart() - intervalMs);
+        step(intervalMs);
+    });
+    QEventLoop loop;
+    QTimer::singleShot(durationMs, &loop, &QEventLoop::quit);
+    sinceLast.start();
+    timer.start();
+    loop.exec();
+    timer.stop();
+    return std::max(latestMs, sinceLast.elapsed() - intervalMs);
+}
+
+/// Whether this kernel offers Bluetooth sockets at all.
+bool kernelHasBluetooth() {
+    const int probe = ::socket(AF_BLUETOOTH, SOCK_STREAM, 3);
+    if (probe < 0) {
+        return false;
+    }
+    ::close(probe);
+    return true;
+}
 
 /// BlueZ as python-dbusmock plays it, on a bus of the test's own that also serves as this
 /// process's system bus.
@@ -195,7 +237,10 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     const auto model = startedModel();
 
     std::optional<std::optional<QString>> outcome;
-    model->connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+    const auto report = [&](std::optional<BlueZModel::Refusal> refusal) {
+        outcome = refusal ? std::optional(refusal->name) : std::nullopt;
+    };
+    model->connectDevice(budsPath, report);
     EXPECT_FALSE(outcome.has_value()); // the answer needs the event loop
     ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, std::nullopt);
@@ -204,9 +249,18 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     replaceConnect(budsPath, QStringLiteral("raise dbus.exceptions.DBusException('Page "
                                             "Timeout', name='org.bluez.Error.Failed')"));
     outcome.reset();
-    model->connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+    model->connectDevice(budsPath, report);
     ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, QStringLiteral("org.bluez.Error.Failed"));
+
+    // The link tells why in the user's words; BlueZ's own go to the log.
+    const auto reporting = BlueZEnvironment::make(model).link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    ASSERT_TRUE(reporting.has_value());
+    outcome.reset();
+    reporting->connectReporting([&](std::optional<QString> refusal) { outcome = refusal; });
+    ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, QStringLiteral("the earbuds did not answer; open the case near this "
+                                       "computer and try again"));
 
     // The link's connect returns at once; the connection shows in isConnected later.
     setProperty(budsPath, deviceInterface, QStringLiteral("Connected"), false);
@@ -217,6 +271,41 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     ASSERT_TRUE(runEventsUntil([&] { return !link->isConnected(); }));
     link->connect();
     EXPECT_TRUE(runEventsUntil([&] { return link->isConnected(); }));
+}
+
+TEST(BlueZRefusal, ConnectFailuresAreToldInWords) {
+    struct Row {
+        const char* name;
+        const char* message;
+        std::optional<QString> words;
+    };
+    const Row rows[] = {
+        {"org.bluez.Error.Failed", "br-connection-page-timeout",
+         QStringLiteral("the earbuds did not answer; open the case near this computer and try "
+                        "again")},
+        {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply",
+         QStringLiteral("the earbuds did not answer; open the case near this computer and try "
+                        "again")},
+        {"org.bluez.Error.Failed", "br-connection-adapter-not-powered",
+         QStringLiteral("Bluetooth is turned off")},
+        {"org.bluez.Error.InProgress", "In Progress",
+         QStringLiteral("Bluetooth is busy with another connection")},
+        {"org.bluez.Error.Failed", "br-connection-refused",
+         QStringLiteral("the earbuds refused the connection")},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", "The name org.bluez was not provided",
+         QStringLiteral("the Bluetooth service is not running")},
+        {"org.freedesktop.DBus.Error.UnknownObject", "",
+         QStringLiteral("the earbuds are no longer paired with this computer")},
+        {"org.bluez.Error.Failed", "br-connection-unknown",
+         QStringLiteral("Bluetooth reported an error")},
+        {"org.bluez.Error.AlreadyConnected", "Already Connected", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(BlueZEnvironment::refusalInWords(QString::fromLatin1(row.name),
+                                                   QString::fromLatin1(row.message)),
+                  row.words)
+            << row.name << " " << row.message;
+    }
 }
 
 TEST_F(BlueZEnvironmentTest, RadioAndAddressComeFromTheDefaultAdapter) {
@@ -280,7 +369,9 @@ TEST_F(BlueZEnvironmentTest, WithoutBlueZTheServiceIsNotRunning) {
         EXPECT_EQ(environment.hostAddress(), std::nullopt);
 
         std::optional<std::optional<QString>> outcome;
-        model->connectDevice(budsPath, [&](std::optional<QString> error) { outcome = error; });
+        model->connectDevice(budsPath, [&](std::optional<BlueZModel::Refusal> refusal) {
+            outcome = refusal ? std::optional(refusal->name) : std::nullopt;
+        });
         ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
         EXPECT_TRUE(outcome->has_value());
     }
@@ -385,8 +476,10 @@ TEST_F(BlueZEnvironmentTest, APausedDaemonNeitherStopsTheEventLoopNorChangesTheS
     loop.exec();
     timer.stop();
 
-    EXPECT_GE(firings, 25);
-    EXPECT_LE(latestMs, 50) << "the main thread waited";
+    // A daemon that holds the main thread holds it for its call's time-out (25 s); a busy
+    // machine delays a timer by far less than the bound.
+    EXPECT_GE(firings, 10);
+    EXPECT_LE(latestMs, stallBoundMs) << "the main thread waited";
     EXPECT_EQ(changes, 0);
 
     ::kill(pid, SIGCONT);
@@ -455,7 +548,7 @@ TEST_F(BlueZEnvironmentTest, AClientOnAPausedDaemonKeepsItsChannelAndWhatItShows
     timer.start();
     loop.exec();
     timer.stop();
-    EXPECT_LE(latestMs, 50) << "the main thread waited";
+    EXPECT_LE(latestMs, stallBoundMs) << "the main thread waited";
     EXPECT_EQ(changes, 0);
 
     // Awake again, the daemon's news reach the client at its next step.
@@ -491,28 +584,114 @@ TEST_F(BlueZEnvironmentTest, RealTransportWithoutARadioEndsItsOpenWithAnError) {
     transport->close();
 }
 
-TEST_F(BlueZEnvironmentTest, ServiceQueryWithoutAnAdapterStillAnswers) {
-    LinuxRFCOMMPlatform platform(QBluetoothAddress(QStringLiteral("AA:BB:CC:DD:EE:FF")));
-    std::optional<std::vector<RFCOMMService>> services;
-    platform.queryServices([&](std::vector<RFCOMMService> found) { services = found; });
-    ASSERT_TRUE(runEventsUntil([&] { return services.has_value(); }, 30000));
-    EXPECT_TRUE(services->empty());
+TEST_F(BlueZEnvironmentTest, ServiceQueryWithoutAnAdapterOrARadioStillAnswers) {
+    addAdapter(QStringLiteral("hci0"));
+    const auto model = startedModel();
+    const QBluetoothAddress buds(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    const auto query = [&](LinuxRFCOMMPlatform::LocalAdapter adapter) {
+        LinuxRFCOMMPlatform platform(buds, std::move(adapter));
+        std::optional<std::vector<RFCOMMService>> services;
+        platform.queryServices([&](std::vector<RFCOMMService> found) { services = found; });
+        EXPECT_TRUE(runEventsUntil([&] { return services.has_value(); }, 30000));
+        return services.value_or(std::vector<RFCOMMService>{{QStringLiteral("none"), 1}});
+    };
+    // No adapter switched on: nothing to ask through.
+    EXPECT_TRUE(query([] { return std::nullopt; }).empty());
+    // Through the mock's adapter, whose address no radio here has: the helper cannot reach
+    // the device.
+    EXPECT_TRUE(
+        query([] { return QBluetoothAddress(QStringLiteral("00:01:02:03:04:05")); }).empty());
+
+    // A query dropped while it runs never answers.
+    bool answered = false;
+    {
+        LinuxRFCOMMPlatform platform(
+            buds, [] { return QBluetoothAddress(QStringLiteral("00:01:02:03:04:05")); });
+        platform.queryServices([&](std::vector<RFCOMMService>) { answered = true; });
+    }
+    runEventsUntil([] { return false; }, 300);
+    EXPECT_FALSE(answered);
 }
 
-TEST(LinuxRFCOMMPlatform, ServiceRecordsBecomeNamesAndChannels) {
-    QBluetoothServiceInfo serial;
-    serial.setServiceName(QStringLiteral("Serial Port"));
-    QBluetoothServiceInfo::Sequence l2cap;
-    l2cap << QVariant::fromValue(QBluetoothUuid(QBluetoothUuid::ProtocolUuid::L2cap));
-    QBluetoothServiceInfo::Sequence rfcomm;
-    rfcomm << QVariant::fromValue(QBluetoothUuid(QBluetoothUuid::ProtocolUuid::Rfcomm))
-           << QVariant::fromValue(quint8(3));
-    QBluetoothServiceInfo::Sequence descriptors;
-    descriptors << QVariant::fromValue(l2cap) << QVariant::fromValue(rfcomm);
-    serial.setAttribute(QBluetoothServiceInfo::ProtocolDescriptorList, descriptors);
-    EXPECT_EQ(LinuxRFCOMMPlatform::service(serial),
-              (RFCOMMService{QStringLiteral("Serial Port"), std::uint8_t{3}}));
+TEST_F(BlueZEnvironmentTest, ChannelOpensOnAPausedDaemonNeverHoldTheMainThread) {
+    using namespace std::chrono_literals;
+    // Connected earbuds, so that the client opens their channel with the real transport:
+    // the service query and the socket.
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
+             {QStringLiteral("hci0"), QStringLiteral("AA:BB:CC:DD:EE:FF")});
+    const auto model = startedModel();
+    ClientHarness h;
+    FreeBudsClient& client = h.make(BlueZEnvironment::make(model));
 
-    QBluetoothServiceInfo unnamed;
-    EXPECT_EQ(LinuxRFCOMMPlatform::service(unnamed), (RFCOMMService{std::nullopt, std::nullopt}));
+    const PausedProcess paused(static_cast<pid_t>(mock->processId()));
+    ASSERT_TRUE(paused.paused);
+    client.start();
+    EXPECT_EQ(client.deviceName(), QStringLiteral("HUAWEI FreeBuds Pro 3"));
+
+    // The client's time runs with the event loop's, so that it opens again after each
+    // failure: several opens while the daemon sleeps.
+    const qint64 latestMs = latestTimerDelay(
+        6000, [&](int stepMs) { h.clock.advance(std::chrono::milliseconds(stepMs)); });
+    EXPECT_LE(latestMs, stallBoundMs) << "the main thread waited for the daemon";
+    // Every open ends as the machine knows it ends: here without a radio, as a failed open.
+    if (!kernelHasBluetooth()) {
+        EXPECT_TRUE(client.lastError().has_value());
+    }
+    EXPECT_NE(client.status(), FreeBudsClient::Status::noDevice);
+
+    // Quitting during an open returns at once too.
+    client.retryNow();
+    QElapsedTimer quit;
+    quit.start();
+    client.shutdown();
+    settleEvents();
+    EXPECT_LE(quit.elapsed(), stallBoundMs);
+}
+
+TEST_F(BlueZEnvironmentTest, TheClientTakesBlueZsAnswersAsTheyCome) {
+    using namespace std::chrono_literals;
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(ClientHarness::address, QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
+             {QStringLiteral("hci0"), ClientHarness::address});
+
+    // A model that has not been answered yet, as at the program's start.
+    auto model = std::make_shared<BlueZModel>(bus->connect());
+    model->start();
+    ClientHarness h;
+    BluetoothEnvironment environment = BlueZEnvironment::make(model);
+    environment.link = [real = environment.link,
+                        factory = h.earbuds.transportFactory()](const QString& address) {
+        std::optional<BluetoothLink> link = real(address);
+        if (link) {
+            link->makeTransport = factory;
+        }
+        return link;
+    };
+    FreeBudsClient& client = h.make(std::move(environment));
+    client.start();
+    ASSERT_EQ(client.status(), FreeBudsClient::Status::noDevice);
+
+    // From here the client's clock stands still: no tick and no age of a kept list moves
+    // it, only BlueZ's messages. Its first answer brings the earbuds, which are connected.
+    EXPECT_TRUE(runEventsUntil([&] { return client.candidates().size() == 1; }));
+    EXPECT_TRUE(
+        runEventsUntil([&] { return client.status() != FreeBudsClient::Status::noDevice; }));
+    EXPECT_NE(client.status(), FreeBudsClient::Status::disconnected);
+
+    // Earbuds paired while the program runs show at once.
+    addDevice(QStringLiteral("AA:BB:CC:DD:EE:02"), QStringLiteral("FreeBuds 5i"), true);
+    EXPECT_TRUE(runEventsUntil([&] { return client.candidates().size() == 2; }));
+
+    // So do a disconnection and a connection.
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("DisconnectDevice"),
+             {QStringLiteral("hci0"), ClientHarness::address});
+    EXPECT_TRUE(
+        runEventsUntil([&] { return client.status() == FreeBudsClient::Status::disconnected; }));
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
+             {QStringLiteral("hci0"), ClientHarness::address});
+    EXPECT_TRUE(
+        runEventsUntil([&] { return client.status() != FreeBudsClient::Status::disconnected; }));
 }

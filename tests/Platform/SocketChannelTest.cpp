@@ -177,7 +177,8 @@ TEST_F(SocketChannelTest, WritingToAVanishedFarEndFailsWithItsStatus) {
     const auto error = transport->send(Bytes{1, 2, 3});
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, TransportError::writeFailed(EPIPE));
-    EXPECT_EQ(error->message(), QStringLiteral("Could not send data (0x20)."));
+    EXPECT_EQ(error->message(),
+              QStringLiteral("Could not send data to the earbuds: the connection was broken off."));
 }
 
 TEST_F(SocketChannelTest, AFailedConnectEndsTheOpenWithItsStatus) {
@@ -185,7 +186,9 @@ TEST_F(SocketChannelTest, AFailedConnectEndsTheOpenWithItsStatus) {
     const auto error = open();
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, TransportError::openFailed(ECONNREFUSED));
-    EXPECT_EQ(error->message(), QStringLiteral("Could not open the control channel (0x6f)."));
+    EXPECT_EQ(
+        error->message(),
+        QStringLiteral("Could not open the control channel: the earbuds refused the connection."));
 }
 
 TEST_F(SocketChannelTest, OwnerMayDropTheTransportWhileItReports) {

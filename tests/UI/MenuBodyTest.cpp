@@ -211,8 +211,9 @@ TEST(MenuBody, BluetoothProblemReplacesTheCardsOnlyWhileNothingIsConnected) {
         {{A::notDetermined, false, BluetoothStack::serviceNotRunning},
          noDevice,
          "The Bluetooth service is not running.",
-         "Tavelin reaches your earbuds through the system's Bluetooth service (BlueZ). Start it, "
-         "or ask whoever runs this computer to, then come back."},
+         "Tavelin reaches your earbuds through the system's Bluetooth service (BlueZ). Start it "
+         "in a terminal with “sudo systemctl start bluetooth”, or ask whoever runs this "
+         "computer to, then come back."},
         {{A::allowed, false, BluetoothStack::noAdapter},
          noDevice,
          "This computer has no Bluetooth adapter.",
@@ -230,10 +231,15 @@ TEST(MenuBody, BluetoothProblemReplacesTheCardsOnlyWhileNothingIsConnected) {
         EXPECT_FALSE(p.shown("bringAudioButton"));
         EXPECT_EQ(p.text("problemTitle"), QString::fromUtf8(c.title));
         EXPECT_EQ(p.text("problemExplanation"), QString::fromUtf8(c.explanation));
-        EXPECT_EQ(p.text("problemButton"), QStringLiteral("Open Bluetooth Settings"));
         EXPECT_FALSE(p.shown("problemNoSettings"));
-        p.click("problemButton");
-        EXPECT_EQ(p.started, std::vector<BluetoothSettingsProgram>{*p.settingsProgram});
+        if (c.access.stack == BluetoothStack::serviceNotRunning) {
+            // The settings programs need the service themselves: the card offers none.
+            EXPECT_FALSE(p.shown("problemButton"));
+        } else {
+            EXPECT_EQ(p.text("problemButton"), QStringLiteral("Open Bluetooth Settings"));
+            p.click("problemButton");
+            EXPECT_EQ(p.started, std::vector<BluetoothSettingsProgram>{*p.settingsProgram});
+        }
 
         // Fixed: the card gives way to what the state shows without a problem.
         p.earbuds.bluetooth.setAccess({BluetoothAuthorization::allowed, true});
@@ -266,6 +272,28 @@ TEST(MenuBody, WithoutASettingsProgramTheCardSaysWhereToTurn) {
     EXPECT_EQ(p.text("problemNoSettings"),
               QStringLiteral("No Bluetooth settings program was found. Open your desktop's "
                              "Bluetooth settings, or use bluetoothctl in a terminal."));
+}
+
+TEST(MenuBody, ThePairingHintOpensTheDesktopsBluetoothSettings) {
+    {
+        PanelHarness p;
+        noDevice(p);
+        p.show();
+        ASSERT_TRUE(p.shown("pairHint"));
+        EXPECT_FALSE(p.shown("pairNoSettings"));
+        EXPECT_EQ(p.text("pairSettingsButton"), QStringLiteral("Open Bluetooth Settings"));
+        p.click("pairSettingsButton");
+        EXPECT_EQ(p.started, std::vector<BluetoothSettingsProgram>{*p.settingsProgram});
+    }
+    // Without a settings program the hint says where else to pair.
+    PanelHarness p;
+    p.settingsProgram.reset();
+    noDevice(p);
+    p.show();
+    EXPECT_FALSE(p.shown("pairSettingsButton"));
+    EXPECT_EQ(p.text("pairNoSettings"),
+              QStringLiteral("No Bluetooth settings program was found: pair them with "
+                             "bluetoothctl in a terminal."));
 }
 
 TEST(MenuBody, HeaderShowsTheNameAsItIsOrFreeBuds) {

@@ -3,9 +3,10 @@ import QtQuick.Layouts
 import TavelinUI
 
 // Why the program cannot use Bluetooth ("radioOff", "permissionDenied", "serviceNotRunning"
-// or "noAdapter", as the client names it), with a button that opens the desktop's own
-// Bluetooth settings. Without a settings program the button is hidden and the card says
-// where else to turn.
+// or "noAdapter", as the client names it) and what to do about it. Where the desktop's own
+// Bluetooth settings can help, a button opens them; without a settings program the button is
+// hidden and the card says where else to turn. A service that is not running is started
+// from a terminal: the settings programs need it themselves.
 Card {
     id: card
     required property string problem
@@ -13,6 +14,7 @@ Card {
     readonly property var style: ThemedRoot.style
     // Looked up once per card: the card is made anew each time a problem appears.
     readonly property bool canOpenSettings: Client.canOpenBluetoothSettings()
+    readonly property bool settingsHelp: problem !== "serviceNotRunning"
 
     objectName: "bluetoothProblemCard"
     padding: 12
@@ -46,7 +48,7 @@ Card {
                 case "radioOff":
                     return qsTr("Turn it on to reach your earbuds.")
                 case "serviceNotRunning":
-                    return qsTr("Tavelin reaches your earbuds through the system's Bluetooth service (BlueZ). Start it, or ask whoever runs this computer to, then come back.")
+                    return qsTr("Tavelin reaches your earbuds through the system's Bluetooth service (BlueZ). Start it in a terminal with “sudo systemctl start bluetooth”, or ask whoever runs this computer to, then come back.")
                 case "noAdapter":
                     return qsTr("Plug in a Bluetooth adapter, or switch on the built-in one, then come back.")
                 default:
@@ -60,7 +62,7 @@ Card {
         PlainText {
             objectName: "problemNoSettings"
             Layout.fillWidth: true
-            visible: !card.canOpenSettings
+            visible: card.settingsHelp && !card.canOpenSettings
             text: qsTr("No Bluetooth settings program was found. Open your desktop's Bluetooth settings, or use bluetoothctl in a terminal.")
             font.pixelSize: TextStyles.caption
             color: card.style.secondaryLabel
@@ -68,7 +70,7 @@ Card {
         }
         AccentButton {
             objectName: "problemButton"
-            visible: card.canOpenSettings
+            visible: card.settingsHelp && card.canOpenSettings
             text: qsTr("Open Bluetooth Settings")
             onClicked: Client.openBluetoothSettings()
         }

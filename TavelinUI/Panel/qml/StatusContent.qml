@@ -42,13 +42,35 @@ Loader {
     Component {
         id: noDeviceState
         Card {
+            id: pairHint
             objectName: "pairHint"
             padding: 12
-            PlainText {
-                text: qsTr("Pair your FreeBuds in your desktop's Bluetooth settings, then come back.")
-                font.pixelSize: TextStyles.callout
-                color: panelStatus.style.secondaryLabel
-                wrapMode: Text.Wrap
+            // Looked up once per card, like the problem card's.
+            readonly property bool canOpenSettings: Client.canOpenBluetoothSettings()
+            ColumnLayout {
+                spacing: 8
+                PlainText {
+                    Layout.fillWidth: true
+                    text: qsTr("Pair your FreeBuds in your desktop's Bluetooth settings, then come back.")
+                    font.pixelSize: TextStyles.callout
+                    color: panelStatus.style.secondaryLabel
+                    wrapMode: Text.Wrap
+                }
+                PlainText {
+                    objectName: "pairNoSettings"
+                    Layout.fillWidth: true
+                    visible: !pairHint.canOpenSettings
+                    text: qsTr("No Bluetooth settings program was found: pair them with bluetoothctl in a terminal.")
+                    font.pixelSize: TextStyles.caption
+                    color: panelStatus.style.secondaryLabel
+                    wrapMode: Text.Wrap
+                }
+                AccentButton {
+                    objectName: "pairSettingsButton"
+                    visible: pairHint.canOpenSettings
+                    text: qsTr("Open Bluetooth Settings")
+                    onClicked: Client.openBluetoothSettings()
+                }
             }
         }
     }
