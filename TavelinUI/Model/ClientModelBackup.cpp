@@ -1,3 +1,4 @@
+#include "Client/SettingsBackup.h"
 #include "Client/SettingsBackupFile.h"
 #include "Model/ClientModel.h"
 
@@ -57,7 +58,10 @@ QCoro::Task<> ClientModel::runExport(QPointer<FreeBudsClient> client, std::files
     }
     if (const auto* problem = std::get_if<SettingsBackupProblem>(&exported)) {
         setBackupBusy(false);
-        emit exportFinished(false, problem->message());
+        // The client publishes what it checked: the text can name the profile at fault.
+        emit exportFinished(false, client
+                                       ? SettingsBackup::capturing(*client).exportMessage(*problem)
+                                       : problem->message());
         co_return;
     }
     const std::optional<QString> error = co_await SettingsBackupFile::writeInBackground(
