@@ -263,14 +263,16 @@ TEST_F(FitTestFixture, ADroppedChannelOrARemovedEarbudLeavesTheTestRunning) {
 TEST_F(FitTestFixture, TheTimeLimitOfAnEarlierTestDoesNotEndTheNextOne) {
     h.earbuds.state().fitResults = {};
     client().startFitTest();
-    h.clock.advance(1s);
+    // The results come after the status was asked for, so the first test's task waits on
+    // for its time limit.
+    h.clock.advance(6s);
     h.earbuds.sendFitResult(0);
     h.earbuds.sendFitResult(2);
     h.clock.advance(10ms);
     ASSERT_EQ(client().fitTest(), FitTestState::finished(Q::good, Q::good));
 
     // The second test starts 10 s after the first: the first's 40 s run out before its own.
-    h.clock.advance(8990ms);
+    h.clock.advance(3990ms);
     client().startFitTest();
     ASSERT_EQ(client().fitTest(), FitTestState::running());
     h.clock.advance(35s);
