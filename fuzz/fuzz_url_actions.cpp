@@ -39,9 +39,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         readURL(url);
     }
-    const auto again = HandOverMessage::decode(message->encode());
-    if (!again || !(*again == *message)) {
+    // Handed over once more, the message says the same: the same URLs mean the same
+    // actions and profiles, and its text no longer changes. (A URL may come back in another
+    // spelling, as "#" inside a fragment written "%23".)
+    const QByteArray encoded = message->encode();
+    const auto again = HandOverMessage::decode(encoded);
+    if (!again || again->show != message->show || again->urls.size() != message->urls.size() ||
+        again->encode() != encoded) {
         std::abort();
+    }
+    for (qsizetype i = 0; i < again->urls.size(); ++i) {
+        if (parseAction(again->urls[i]) != parseAction(message->urls[i]) ||
+            EqualizerShare::decode(again->urls[i]) != EqualizerShare::decode(message->urls[i])) {
+            std::abort();
+        }
     }
     return 0;
 }
