@@ -3,8 +3,6 @@
 #include "Client/EqualizerShare.h"
 #include "Link/CustomEqualizer.h"
 
-#include <QChar>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,11 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         profile->gains.size() != CustomEqualizer::bandCount) {
         std::abort();
     }
-    for (const char32_t c : profile->name.toUcs4()) {
-        const auto category = QChar::category(c);
-        if (category == QChar::Other_Control || category == QChar::Other_Format) {
-            std::abort();
-        }
+    if (CustomEqualizer::refusedCharacter(profile->name)) {
+        std::abort();
     }
     for (const int gain : profile->gains) {
         if (!CustomEqualizer::gainRange.contains(gain)) {

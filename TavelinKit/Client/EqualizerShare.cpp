@@ -4,7 +4,6 @@
 #include "Support/StrictUtf8.h"
 
 #include <QByteArray>
-#include <QChar>
 
 #include <algorithm>
 
@@ -18,16 +17,6 @@ const QString host = QStringLiteral("eq");
 int clampGain(long long gain) {
     return static_cast<int>(std::clamp<long long>(gain, CustomEqualizer::gainRange.lowerBound,
                                                   CustomEqualizer::gainRange.upperBound));
-}
-
-bool hasControlCharacter(const QString& text) {
-    for (const char32_t c : text.toUcs4()) {
-        const auto category = QChar::category(c);
-        if (category == QChar::Other_Control || category == QChar::Other_Format) {
-            return true;
-        }
-    }
-    return false;
 }
 
 /// A query value decoded from its percent form; nothing when the bytes are not UTF-8, so a
@@ -153,7 +142,7 @@ std::optional<SharedProfile> decode(const QUrl& url) {
     }
     SharedProfile profile;
     profile.name = linkName(*rawName);
-    if (profile.name.isEmpty() || hasControlCharacter(profile.name)) {
+    if (profile.name.isEmpty() || CustomEqualizer::refusedCharacter(profile.name)) {
         return std::nullopt;
     }
 

@@ -158,6 +158,9 @@ public:
     std::optional<bool> multiConnect() const { return multiConnect_; }
     std::optional<int> earbudVolume() const { return earbudVolume_; }
     const std::vector<CustomEqualizer>& customEqualizers() const { return customEqualizers_; }
+    /// Whether this connection has read the earbuds' custom profiles: until then the empty
+    /// list says nothing about which ids are taken.
+    bool customEqualizersRead() const { return customEqualizersRead_; }
     const WearState& wear() const { return wear_; }
     bool canControlComputerPlayback() const { return canControlComputerPlayback_; }
     std::optional<bool> caseTone() const { return caseTone_; }
@@ -326,7 +329,8 @@ public:
     /// Makes a preset or a custom profile active by its id; ids that do not fit one byte
     /// are ignored.
     Q_INVOKABLE void selectEqualizer(int id);
-    /// The id a new profile would get; nothing when the earbuds hold five already.
+    /// The id a new profile would get; nothing when the earbuds hold five already, or
+    /// while this connection has not read their profiles yet.
     std::optional<int> nextCustomEqualizerID() const;
     /// Plays the profile on the earbuds at once without storing it. Packets are at least
     /// 0.12 s apart; of the previews that come sooner only the newest is sent.
@@ -337,8 +341,8 @@ public:
     /// Ends a preview without saving and brings back the equalizer that was active before
     /// it. Without a channel the earlier equalizer is kept for the next read round.
     Q_INVOKABLE void restoreEqualizerAfterPreview();
-    /// Saves a shared profile under a new id; false when the earbuds are not connected or
-    /// already hold five profiles.
+    /// Saves a shared profile under a new id; false when the earbuds are not connected,
+    /// their profiles were not read yet, or they already hold five profiles.
     bool importSharedProfile(const QString& name, const std::vector<int>& gains);
 
     // ---- Hosts of the earbuds ----
@@ -565,6 +569,7 @@ private:
     std::optional<bool> multiConnect_;
     std::optional<int> earbudVolume_;
     std::vector<CustomEqualizer> customEqualizers_;
+    bool customEqualizersRead_ = false;
     WearState wear_;
     bool canControlComputerPlayback_ = false;
     std::optional<bool> caseTone_;

@@ -429,6 +429,7 @@ void FreeBudsClient::resetDeviceState() {
     publish(wear_, WearState{});
     publish(gestures_, GestureSettings{});
     publish(customEqualizers_, std::vector<CustomEqualizer>{});
+    publish(customEqualizersRead_, false);
     caseOptionsBlock_.clear();
     publish(caseTone_, std::optional<bool>());
     publish(caseOpeningTone_, std::optional<bool>());

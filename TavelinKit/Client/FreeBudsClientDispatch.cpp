@@ -188,6 +188,9 @@ void FreeBudsClient::apply(const HuaweiPacket& packet) {
         }
         if (const auto profiles = packet.value(8)) {
             publish(customEqualizers_, parseCustomEqualizers(*profiles));
+            if (!customEqualizersRead_) {
+                publish(customEqualizersRead_, true);
+            }
         }
         break;
     }

@@ -37,7 +37,9 @@ void FreeBudsClient::selectEqualizer(int id) {
 }
 
 std::optional<int> FreeBudsClient::nextCustomEqualizerID() const {
-    if (customEqualizers_.size() >= static_cast<std::size_t>(CustomEqualizer::maxProfiles)) {
+    // Before the read, an id free in the empty list may be a stored profile of the user's.
+    if (!customEqualizersRead_ ||
+        customEqualizers_.size() >= static_cast<std::size_t>(CustomEqualizer::maxProfiles)) {
         return std::nullopt;
     }
     std::vector<int> used;

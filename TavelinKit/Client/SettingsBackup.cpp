@@ -4,6 +4,9 @@
 #include "Link/EqualizerPreset.h"
 #include "Link/GestureCode.h"
 #include "Link/WireEnum.h"
+#include "Support/DisplayText.h"
+
+#include <QCoreApplication>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,47 +78,186 @@ QString key(const char* text) {
 
 // ---- Reading ----
 
-/// Whether the document holds a number that is not a plain 64-bit integer literal (a
-/// fraction, an exponent, too many digits). Qt's parser turns such a number into the
-/// nearest integer when that one fits 64 bits, and for numbers just below the lowest 64-bit
-/// value that is the lowest value itself; only then is that value in doubt.
-bool holdsInexactNumber(QByteArrayView bytes) {
+/// What becomes of one number literal before Qt's parser sees it.
+struct NumberReading {
+    enum class Kind {
+        /// A plain integer literal that fits 64 bits.
+        asWritten,
+        /// Another spelling of an integer that fits 64 bits (1.0, 1e2): its plain digits.
+        plain,
+        /// A fraction, or a value past 64 bits: no integer.
+        notAnInteger,
+        /// No JSON number at all (Qt's parser takes some such, as "1.e5").
+        malformed,
+    };
+    Kind kind = Kind::asWritten;
+    QByteArray digits;
+};
+
+/// Reads a JSON number literal exactly. Qt's parser rounds every literal with a fraction or
+/// an exponent to the nearest double and takes it for an integer when that one is whole:
+/// 0.99999999999999999 would pass for 1, and -9223372036854775809 for the lowest 64-bit
+/// value. Deciding on the written digits instead lets no rounded value pass for the one
+/// written.
+NumberReading readNumber(QByteArrayView token) {
+    using Kind = NumberReading::Kind;
+    qsizetype i = 0;
+    const bool negative = i < token.size() && token[i] == '-';
+    if (negative) {
+        ++i;
+    }
+    const auto digitsFrom = [&](qsizetype from) {
+        qsizetype end = from;
+        while (end < token.size() && token[end] >= '0' && token[end] <= '9') {
+            ++end;
+        }
+        return end;
+    };
+    const qsizetype intEnd = digitsFrom(i);
+    if (intEnd == i || (token[i] == '0' && intEnd - i > 1)) {
+        return {Kind::malformed, {}};
+    }
+    const QByteArrayView whole = token.sliced(i, intEnd - i);
+    i = intEnd;
+    QByteArrayView fraction;
+    if (i < token.size() && token[i] == '.') {
+        const qsizetype end = digitsFrom(i + 1);
+        if (end == i + 1) {
+            return {Kind::malformed, {}};
+        }
+        fraction = token.sliced(i + 1, end - i - 1);
+        i = end;
+    }
+    long long exponent = 0;
+    bool hasExponent = false;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        hasExponent = true;
+        ++i;
+        const bool negativeExponent = i < token.size() && token[i] == '-';
+        if (i < token.size() && (token[i] == '-' || token[i] == '+')) {
+            ++i;
+        }
+        const qsizetype end = digitsFrom(i);
+        if (end == i) {
+            return {Kind::malformed, {}};
+        }
+        // Far past any 64-bit value either way; the bound keeps the arithmetic small.
+        for (qsizetype d = i; d < end; ++d) {
+            exponent = std::min(exponent * 10 + (token[d] - '0'), 100000LL);
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+        i = end;
+    }
+    if (i != token.size()) {
+        return {Kind::malformed, {}};
+    }
+    if (fraction.isEmpty() && !hasExponent) {
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+        return error == std::errc() && end == token.data() + token.size()
+                   ? NumberReading{}
+                   : NumberReading{Kind::notAnInteger, {}};
+    }
+    // All written digits, and where the decimal point falls among them.
+    QByteArray digits = whole.toByteArray() + fraction.toByteArray();
+    long long point = whole.size() + exponent;
+    qsizetype leadingZeros = 0;
+    while (leadingZeros < digits.size() && digits[leadingZeros] == '0') {
+        ++leadingZeros;
+    }
+    digits.remove(0, leadingZeros);
+    point -= leadingZeros;
+    if (digits.isEmpty()) {
+        return {Kind::plain, QByteArray("0")};
+    }
+    if (point <= 0) {
+        return {Kind::notAnInteger, {}}; // a nonzero digit after the point
+    }
+    for (qsizetype d = static_cast<qsizetype>(std::min<long long>(point, digits.size()));
+         d < digits.size(); ++d) {
+        if (digits[d] != '0') {
+            return {Kind::notAnInteger, {}};
+        }
+    }
+    if (point > 19) {
+        return {Kind::notAnInteger, {}}; // past 64 bits
+    }
+    QByteArray integer = digits.left(static_cast<qsizetype>(point));
+    integer += QByteArray(static_cast<qsizetype>(point) - integer.size(), '0');
+    if (negative) {
+        integer.prepend('-');
+    }
+    std::int64_t value = 0;
+    const auto [end, error] =
+        std::from_chars(integer.constData(), integer.constData() + integer.size(), value);
+    if (error != std::errc() || end != integer.constData() + integer.size()) {
+        return {Kind::notAnInteger, {}};
+    }
+    return {Kind::plain, QByteArray::number(static_cast<qlonglong>(value))};
+}
+
+/// The file as Qt's parser is to read it, so that it reads what was written; nothing when
+/// it holds a number that is no JSON number:
+/// - every number literal that is an integer of 64 bits in another spelling is written
+///   plainly, and every one that is none becomes an empty array, which no key of the file
+///   takes as a number (and which, like a number, can stand nowhere but as a value);
+/// - a raw U+FEFF inside a text is written as its escape: the parser drops it at the start
+///   of a text, but it is a character of that text like any other.
+std::optional<QByteArray> exactNumbersAndTexts(QByteArrayView bytes) {
+    QByteArray out;
+    out.reserve(bytes.size());
     bool inString = false;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (inString) {
-            if (c == '\\') {
-                ++i; // the escaped character cannot end the string
-            } else if (c == '"') {
-                inString = false;
+            if (c == '\\' && i + 1 < bytes.size()) {
+                out += c; // the escaped character cannot end the text
+                out += bytes[++i];
+                continue;
             }
+            if (c == '"') {
+                inString = false;
+            } else if (bytes.sliced(i).startsWith("\xEF\xBB\xBF")) {
+                out += "\\ufeff";
+                i += 2;
+                continue;
+            }
+            out += c;
             continue;
         }
         if (c == '"') {
             inString = true;
+            out += c;
             continue;
         }
         if (c != '-' && (c < '0' || c > '9')) {
+            out += c;
             continue;
         }
         const qsizetype start = i;
-        bool plain = true;
         while (i < bytes.size() &&
                (bytes[i] == '-' || bytes[i] == '+' || bytes[i] == '.' || bytes[i] == 'e' ||
                 bytes[i] == 'E' || (bytes[i] >= '0' && bytes[i] <= '9'))) {
-            plain =
-                plain && bytes[i] != '.' && bytes[i] != 'e' && bytes[i] != 'E' && bytes[i] != '+';
             ++i;
         }
         const QByteArrayView token = bytes.sliced(start, i - start);
-        std::int64_t value = 0;
-        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (!plain || error != std::errc() || end != token.data() + token.size()) {
-            return true;
+        const NumberReading reading = readNumber(token);
+        switch (reading.kind) {
+        case NumberReading::Kind::asWritten:
+            out += token;
+            break;
+        case NumberReading::Kind::plain:
+            out += reading.digits;
+            break;
+        case NumberReading::Kind::notAnInteger:
+            out += "[]";
+            break;
+        case NumberReading::Kind::malformed:
+            return std::nullopt;
         }
         --i;
     }
-    return false;
+    return out;
 }
 
 /// Reads values of the file's shape out of the parsed document. The first value of a wrong
@@ -123,8 +265,7 @@ bool holdsInexactNumber(QByteArrayView bytes) {
 /// reader then hands out empty values, which nobody uses.
 class Reader {
 public:
-    /// `lowestInDoubt`: the lowest 64-bit value may stand for a number that does not fit.
-    explicit Reader(bool lowestInDoubt) : lowestInDoubt_(lowestInDoubt) {}
+    Reader() = default;
 
     bool failed() const { return failed_; }
 
@@ -134,8 +275,7 @@ public:
     /// as 1.0 or 1e2, is taken as that integer.)
     std::int64_t integer(const QJsonValue& value) {
         const QVariant variant = value.isDouble() ? value.toVariant() : QVariant();
-        if (variant.typeId() != QMetaType::LongLong ||
-            (lowestInDoubt_ && variant.toLongLong() == std::numeric_limits<qint64>::min())) {
+        if (variant.typeId() != QMetaType::LongLong) {
             return fail(std::int64_t{0});
         }
         return variant.toLongLong();
@@ -178,12 +318,11 @@ private:
         return empty;
     }
 
-    bool lowestInDoubt_;
     bool failed_ = false;
 };
 
-std::optional<SettingsBackup> parse(const QJsonObject& root, bool lowestInDoubt) {
-    Reader r(lowestInDoubt);
+std::optional<SettingsBackup> parse(const QJsonObject& root) {
+    Reader r;
     SettingsBackup b;
     b.format = r.text(r.required(root, "format"));
     b.version = r.integer(r.required(root, "version"));
@@ -259,14 +398,6 @@ bool nameIsBlank(const QString& name) {
                        [](uint c) { return trimmedAway(static_cast<char32_t>(c)); });
 }
 
-bool nameHasControl(const QString& name) {
-    const QList<uint> scalars = name.toUcs4();
-    return std::any_of(scalars.begin(), scalars.end(), [](uint c) {
-        const QChar::Category category = QChar::category(static_cast<char32_t>(c));
-        return category == QChar::Other_Control || category == QChar::Other_Format;
-    });
-}
-
 std::optional<SettingsBackup::Problem> profileProblem(const SettingsBackup::Profile& profile,
                                                       const std::set<std::int64_t>& earlierIDs) {
     using Problem = SettingsBackup::Problem;
@@ -281,8 +412,7 @@ std::optional<SettingsBackup::Problem> profileProblem(const SettingsBackup::Prof
         })) {
         return Problem::outOfRange(QStringLiteral("profile gains"));
     }
-    if (nameIsBlank(profile.name) || profile.name.toUtf8().size() > CustomEqualizer::maxNameBytes ||
-        nameHasControl(profile.name)) {
+    if (SettingsBackup::nameFault(profile.name)) {
         return Problem::outOfRange(QStringLiteral("profile name"));
     }
     return std::nullopt;
@@ -393,11 +523,15 @@ std::variant<SettingsBackup, SettingsBackup::Problem> SettingsBackup::decode(QBy
         return Problem::notASettingsFile();
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &error);
+    const std::optional<QByteArray> exact = exactNumbersAndTexts(bytes);
+    if (!exact) {
+        return Problem::notASettingsFile();
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(*exact, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return Problem::notASettingsFile();
     }
-    std::optional<SettingsBackup> backup = parse(document.object(), holdsInexactNumber(bytes));
+    std::optional<SettingsBackup> backup = parse(document.object());
     if (!backup || backup->format != formatTag) {
         return Problem::notASettingsFile();
     }
@@ -459,6 +593,55 @@ std::optional<SettingsBackup::Problem> SettingsBackup::validate() const {
         }
     }
     return std::nullopt;
+}
+
+std::optional<SettingsBackup::NameFault> SettingsBackup::nameFault(const QString& name) {
+    if (nameIsBlank(name)) {
+        return NameFault::blank;
+    }
+    if (name.toUtf8().size() > CustomEqualizer::maxNameBytes) {
+        return NameFault::tooLong;
+    }
+    if (CustomEqualizer::refusedCharacter(name)) {
+        return NameFault::refusedCharacter;
+    }
+    return std::nullopt;
+}
+
+QString SettingsBackup::exportMessage(const Problem& problem) const {
+    if (problem.kind() != Problem::Kind::outOfRange) {
+        return problem.message();
+    }
+    if (problem.value() == QStringLiteral("profile name")) {
+        for (const Profile& profile : customProfiles) {
+            const auto fault = nameFault(profile.name);
+            if (!fault) {
+                continue;
+            }
+            QString why;
+            switch (*fault) {
+            case NameFault::blank:
+                why = QCoreApplication::translate("SettingsBackup", "its name is blank");
+                break;
+            case NameFault::tooLong:
+                why = QCoreApplication::translate("SettingsBackup",
+                                                  "its name is longer than the earbuds keep");
+                break;
+            case NameFault::refusedCharacter:
+                why = QCoreApplication::translate(
+                    "SettingsBackup",
+                    "its name holds a control character that settings files do not take");
+                break;
+            }
+            return QCoreApplication::translate("SettingsBackup",
+                                               "The profile \u201c%1\u201d cannot be exported: "
+                                               "%2. Rename it, then export again.")
+                .arg(DisplayText::message(profile.name), why);
+        }
+    }
+    return QCoreApplication::translate("SettingsBackup",
+                                       "The earbuds hold settings that a settings file cannot "
+                                       "keep. No file was written.");
 }
 
 } // namespace tavelin

@@ -48,4 +48,30 @@ int CustomEqualizer::lowestFreeID(const std::vector<int>& used) {
     return candidate;
 }
 
+bool CustomEqualizer::isRefusedInName(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+        return true;
+    case QChar::Other_Format:
+        break;
+    default:
+        return false;
+    }
+    const bool allowed = c == 0x00AD                        // soft hyphen
+                         || c == 0x061C                     // Arabic letter mark
+                         || (c >= 0x200C && c <= 0x200F)    // non-joiner, joiner, LRM, RLM
+                         || c == 0x2060                     // word joiner
+                         || (c >= 0xE0020 && c <= 0xE007F); // tags of flag sequences
+    return !allowed;
+}
+
+std::optional<char32_t> CustomEqualizer::refusedCharacter(const QString& name) {
+    for (const char32_t c : name.toUcs4()) {
+        if (isRefusedInName(c)) {
+            return c;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace tavelin

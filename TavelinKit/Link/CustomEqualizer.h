@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tavelin {
@@ -52,6 +53,14 @@ public:
     /// `maxBytes`. A character built of several code points (a flag, a letter with combining
     /// accents) is kept whole or left out, never cut.
     static QString truncatedName(const QString& text, int maxBytes);
+
+    /// A character a profile name may not hold (in a share link or a settings file): a
+    /// control character, or a format character other than those that names from the
+    /// phone carry (the joiners of emoji and scripts, the direction marks, the soft hyphen,
+    /// the tags of flag sequences). Views strip the direction marks when they show a name.
+    static bool isRefusedInName(char32_t c);
+    /// The first such character of `name`, if any.
+    static std::optional<char32_t> refusedCharacter(const QString& name);
 
     /// The smallest id from `firstID` up that `used` does not hold.
     static int lowestFreeID(const std::vector<int>& used);

@@ -101,7 +101,8 @@ qint64 BatteryHistory::readLimit() const {
 void BatteryHistory::append(const QString& line) {
     const std::filesystem::path folder = directory_();
     if (const auto error = PrivateFolder::make(folder)) {
-        RecordsLog::fileProblem(*error);
+        RecordsLog::fileProblem(*error); // nothing is written outside a folder of ours
+        return;
     }
     const std::filesystem::path path = folder / fileName.toStdString();
 

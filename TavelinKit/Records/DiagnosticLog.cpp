@@ -73,7 +73,8 @@ void append(const QByteArray& line) {
     const std::filesystem::path dir = directory();
     // The log cannot report its own trouble in itself: the program's output says it.
     if (const auto error = PrivateFolder::make(dir)) {
-        qCWarning(lcRecords).noquote() << *error;
+        qCWarning(lcRecords).noquote() << *error; // nothing is written outside a folder of ours
+        return;
     }
     const std::filesystem::path current = dir / "diagnostic.log";
     const std::filesystem::path rotated = dir / "diagnostic.1.log";

@@ -13,6 +13,10 @@
 #include <QJsonValue>
 #include <QVariant>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -159,16 +163,23 @@ void UsageStats::save() {
         return;
     }
     lastSave_ = now_();
-    const QByteArray bytes = encode(file_);
     const std::filesystem::path folder = directory_();
     if (const auto error = PrivateFolder::make(folder)) {
-        RecordsLog::fileProblem(*error);
+        RecordsLog::fileProblem(*error); // nothing is written outside a folder of ours
+        return;                          // the counts stay pending
     }
     const std::filesystem::path path = folder / fileName.toStdString();
+    if (notReadYet_) {
+        // The file could not be opened or read: its months are unknown and must not be
+        // replaced. Try again now; on success the counts made since join them.
+        if (loadLocked() == Loaded::retryLater) {
+            return;
+        }
+    }
     if (unreadableKept_ && !moveAside(path)) {
         return; // the unreadable file is not overwritten; the counts stay pending
     }
-    if (const auto error = SafeFileWriter::write(path, bytes)) {
+    if (const auto error = SafeFileWriter::write(path, encode(file_))) {
         RecordsLog::fileProblem(*error); // the old file is kept; the counts stay pending
         return;
     }
@@ -176,43 +187,106 @@ void UsageStats::save() {
 }
 
 bool UsageStats::moveAside(const std::filesystem::path& path) {
-    // Only the latest unreadable file is kept: it replaces an older one.
-    std::filesystem::path aside = path;
-    aside += unreadableSuffix.toStdString();
-    if (std::rename(path.c_str(), aside.c_str()) != 0 && errno != ENOENT) {
+    // Each unreadable file is kept: the first under the plain name, later ones numbered,
+    // and never one in place of another.
+    constexpr int lastNumber = 999;
+    int number = 1;
+    std::filesystem::path aside;
+    int error = 0;
+    for (; number <= lastNumber; ++number) {
+        aside = path;
+        aside += (number == 1 ? unreadableSuffix
+                              : unreadableSuffix + QLatin1Char('.') + QString::number(number))
+                     .toStdString();
+        error = renameWithoutReplacing(path, aside);
+        if (error != EEXIST) {
+            break;
+        }
+    }
+    if (error == ENOENT) {
+        unreadableKept_ = false; // gone meanwhile: nothing to keep
+        return true;
+    }
+    if (error != 0) {
         RecordsLog::fileProblem(
             QStringLiteral("cannot move the unreadable %1 aside: %2")
-                .arg(fileName, QString::fromStdString(std::generic_category().message(errno))));
+                .arg(fileName, QString::fromStdString(std::generic_category().message(error))));
         return false;
     }
     unreadableKept_ = false;
     RecordsLog::fileProblem(
-        QStringLiteral("%1 could not be read; kept as %1%2, counting starts anew")
-            .arg(fileName, unreadableSuffix));
+        QStringLiteral("%1 could not be read; kept as %2, counting starts anew")
+            .arg(fileName, QFile::decodeName(QByteArray::fromStdString(aside.filename()))));
     return true;
 }
 
 void UsageStats::load() {
+    std::lock_guard guard(lock_);
+    (void)loadLocked();
+}
+
+UsageStats::Loaded UsageStats::loadLocked() {
+    notReadYet_ = false;
     const auto read = BoundedFileReader::read(fileURL(), maxFileBytes);
     using Status = BoundedFileReader::Status;
-    if (read.status == Status::missing) {
-        return;
-    }
-    if (read.status == Status::refused) {
+    switch (read.status) {
+    case Status::missing:
+        return Loaded::done;
+    case Status::refused:
         RecordsLog::fileProblem(read.error); // a link is neither read nor replaced
-        return;
-    }
-    if (read.status == Status::ok) {
+        return Loaded::done;
+    case Status::failed:
+        // No descriptor left, an I/O error on a network home: says nothing about the file.
+        RecordsLog::fileProblem(read.error);
+        notReadYet_ = true;
+        return Loaded::retryLater;
+    case Status::tooLarge:
+        break; // far past anything this program writes: it stays so
+    case Status::ok:
         if (auto decoded = decode(read.bytes)) {
-            std::lock_guard guard(lock_);
+            // Counts made while the file could not be read are added to its own.
+            mergeInto(*decoded, file_);
             file_ = std::move(*decoded);
-            return;
+            return Loaded::done;
+        }
+        break;
+    }
+    // Counting starts anew; but the months the file may still hold are not overwritten:
+    // the first save moves it aside.
+    unreadableKept_ = true;
+    return Loaded::done;
+}
+
+int UsageStats::renameWithoutReplacing(const std::filesystem::path& from,
+                                       const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without that kind of rename: a hard link never replaces either.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
+    if (::unlink(from.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        return error;
+    }
+    return 0;
+}
+
+void UsageStats::mergeInto(File& into, const File& counted) {
+    for (const auto& [key, month] : counted.months) {
+        Month& kept = into.months[key];
+        kept.secondsInEar = saturatingAdd(kept.secondsInEar, month.secondsInEar);
+        kept.autoPauses = saturatingAdd(kept.autoPauses, month.autoPauses);
+        for (const auto& [mode, seconds] : month.secondsByMode) {
+            qint64& byMode = kept.secondsByMode[mode];
+            byMode = saturatingAdd(byMode, seconds);
         }
     }
-    // Any other file counts as empty statistics, as before; but the months it may still
-    // hold are not overwritten: the first save moves it aside.
-    std::lock_guard guard(lock_);
-    unreadableKept_ = true;
 }
 
 QByteArray UsageStats::encode(const File& file) {

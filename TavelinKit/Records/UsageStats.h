@@ -47,17 +47,20 @@ public:
     };
 
     static inline const QString fileName = QStringLiteral("usage-stats.json");
-    /// An existing file that cannot be read is kept under its name with this added.
+    /// An existing file that cannot be read is kept under its name with this added; when
+    /// that name is taken, with ".2", ".3" and so on after it.
     static inline const QString unreadableSuffix = QStringLiteral(".unreadable");
     /// Files above this size are not read.
     static constexpr qint64 maxFileBytes = 1024 * 1024;
     /// In-ear counting saves at most this often.
     static constexpr std::chrono::seconds saveInterval{60};
 
-    /// Loads the file; loading never writes. A file that cannot be read gives empty
-    /// statistics and is moved aside (its name with `unreadableSuffix`) by the first save,
-    /// so the months it may still hold are not overwritten. Months follow `timeZone`, or the
-    /// system's current time zone at each use when it is absent.
+    /// Loads the file; loading never writes. A file read whole that is not valid (or one far
+    /// too large) gives empty statistics and is moved aside by the first save, so the
+    /// months it may still hold are not overwritten; an earlier kept one stays too. A file
+    /// that could not be opened or read is left alone: saves read it again first and add
+    /// the counts made meanwhile to its months. Months follow `timeZone`, or the system's
+    /// current time zone at each use when it is absent.
     explicit UsageStats(DirectoryFunction directory = &LocalData::directory,
                         WallClock now = systemWallClock(),
                         std::optional<QTimeZone> timeZone = std::nullopt);
@@ -84,10 +87,19 @@ public:
     static std::optional<File> decode(const QByteArray& bytes);
 
 private:
+    enum class Loaded { done, retryLater };
+
     QString monthKeyAt(std::chrono::system_clock::time_point time) const;
     void load();
-    /// Renames an unreadable file aside; false (and logged) when it could not be moved.
+    /// Reads the file into the statistics; the lock is held.
+    Loaded loadLocked();
+    /// Renames an unreadable file aside under a free name; false (and logged) when it
+    /// could not be moved.
     bool moveAside(const std::filesystem::path& path);
+    /// 0, or the error number; EEXIST when `to` exists.
+    static int renameWithoutReplacing(const std::filesystem::path& from,
+                                      const std::filesystem::path& to);
+    static void mergeInto(File& into, const File& counted);
 
     DirectoryFunction directory_;
     WallClock now_;
@@ -96,8 +108,10 @@ private:
     mutable std::mutex lock_;
     File file_;
     bool dirty_ = false;
-    /// The file found at creation could not be read; it is moved aside before the first save.
+    /// The file found could not be understood; it is moved aside before the next save.
     bool unreadableKept_ = false;
+    /// The file could not be opened or read; the next save tries again before writing.
+    bool notReadYet_ = false;
     /// Absent until the first save that had changes: the distant past.
     std::optional<std::chrono::system_clock::time_point> lastSave_;
 };

@@ -1,5 +1,7 @@
 #include "Support/BoundedFileReader.h"
 
+#include "Support/FileSystemCalls.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -38,13 +40,14 @@ Result failed(const std::filesystem::path& path, int error) {
 // Reads from `offset` to at most `count` bytes; the descriptor is closed here.
 Result readFrom(int fd, const std::filesystem::path& path, qint64 size, qint64 offset,
                 qint64 count) {
+    const FileSystemCalls calls = FileSystemCalls::current();
     Result result;
     result.size = size;
     result.bytes.resize(static_cast<qsizetype>(count));
     qint64 done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd, result.bytes.data() + done,
-                                  static_cast<std::size_t>(count - done), offset + done);
+        const ssize_t n = calls.pread(fd, result.bytes.data() + done,
+                                      static_cast<std::size_t>(count - done), offset + done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -66,7 +69,8 @@ Result readFrom(int fd, const std::filesystem::path& path, qint64 size, qint64 o
 
 // Opens without following a link and checks that it is a plain file.
 int openPlain(const std::filesystem::path& path, qint64& size, Result& refusal) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = FileSystemCalls::current().open(path.c_str(),
+                                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         refusal = errno == ELOOP
                       ? failed(Status::refused,

@@ -1,5 +1,6 @@
 #include "Support/FileSystemCalls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +19,11 @@ std::optional<FileSystemCalls> replaced;
 FileSystemCalls FileSystemCalls::system() {
     return FileSystemCalls{
         [](int fd, const void* data, std::size_t size) { return ::write(fd, data, size); },
-        [](int fd) { return ::fsync(fd); }};
+        [](int fd) { return ::fsync(fd); },
+        [](const char* path, int flags) { return ::open(path, flags); },
+        [](int fd, void* data, std::size_t size, off_t offset) {
+            return ::pread(fd, data, size, offset);
+        }};
 }
 
 FileSystemCalls FileSystemCalls::current() {

@@ -8,12 +8,16 @@
 
 namespace tavelin {
 
-/// The two file calls whose failure loses data when it goes unnoticed: writing bytes and
-/// forcing them to the disk. The kept files go through these, so a test can make them fail
-/// (a full disk, an I/O error) where it cannot fill a real disk.
+/// The file calls whose failure loses data when it goes unnoticed: writing bytes and
+/// forcing them to the disk, and opening and reading a kept file (a failed read taken for an
+/// empty or broken file gets it replaced). The kept files go through these, so a test can
+/// make them fail (a full disk, an I/O error, no descriptors left) where it cannot make a
+/// real disk do so.
 struct FileSystemCalls {
     std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
     std::function<int(int fd)> fsync;
+    std::function<int(const char* path, int flags)> open;
+    std::function<ssize_t(int fd, void* data, std::size_t size, off_t offset)> pread;
 
     /// The system's own calls.
     static FileSystemCalls system();

@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -42,17 +41,19 @@ std::optional<QString> PrivateFolder::make(const std::filesystem::path& path) {
             return failure(*it, errno);
         }
     }
-    if (::stat(path.c_str(), &info) != 0) {
-        return failure(path, errno);
+    // The folder itself is looked at without following a link: a link there (say, to a
+    // folder everyone may write to) is not taken for ours.
+    // (A trailing separator would make the look follow it.)
+    const std::filesystem::path folder = path.has_filename() ? path : path.parent_path();
+    if (::lstat(folder.c_str(), &info) != 0) {
+        return failure(folder, errno);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return QStringLiteral("refused to use the folder %1: a symbolic link is in its place")
+            .arg(QFile::decodeName(QByteArray::fromStdString(folder.native())));
     }
     if (!S_ISDIR(info.st_mode)) {
-        return failure(path, ENOTDIR);
-    }
-    // Only a folder of this user's is narrowed; one shared on purpose by someone else is not
-    // ours to change.
-    if (info.st_uid == ::geteuid() && (info.st_mode & 077) != 0 &&
-        ::chmod(path.c_str(), info.st_mode & 0700) != 0) {
-        return failure(path, errno);
+        return failure(folder, ENOTDIR);
     }
     return std::nullopt;
 }

@@ -9,9 +9,11 @@
 namespace tavelin {
 
 /// The text of bytes that are valid UTF-8 throughout; nothing otherwise, so broken outside
-/// text is refused rather than shown with replacement characters.
+/// text is refused rather than shown with replacement characters. A U+FEFF at the start is
+/// the character it is, not a marker to skip: these bytes are a value, not a whole file.
 inline std::optional<QString> strictUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         return std::nullopt;

@@ -57,6 +57,7 @@ struct StartState {
     std::optional<Side> findingSide() const { return std::nullopt; }
     std::optional<ActiveTimedPlan> timedPlan() const { return std::nullopt; }
     std::optional<int> nextCustomEqualizerID() const { return std::nullopt; }
+    bool customEqualizersRead() const { return false; }
     std::optional<RestoreProgress> restoreProgress() const { return std::nullopt; }
 };
 
@@ -284,6 +285,8 @@ template <typename Source> QVariant ClientModel::readFrom(const Source& s, Field
         return presetIDs(tavelin::visiblePresets(s.offeredPresets(), s.equalizer()));
     case Field::nextCustomEqualizerID:
         return optionalVariant(s.nextCustomEqualizerID());
+    case Field::customEqualizersRead:
+        return s.customEqualizersRead();
     case Field::restoreProgress:
         return progressVariant(s.restoreProgress());
     case Field::count:
@@ -448,6 +451,7 @@ void ClientModel::reload() {
         &ClientModel::timedPlanChanged,
         &ClientModel::visiblePresetsChanged,
         &ClientModel::nextCustomEqualizerIDChanged,
+        &ClientModel::customEqualizersReadChanged,
         &ClientModel::restoreProgressChanged,
     };
     std::array<bool, fieldCount> changed{};

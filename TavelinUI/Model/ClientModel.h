@@ -73,6 +73,8 @@ class ClientModel : public QObject {
     Q_PROPERTY(QVariant visiblePresets READ visiblePresets NOTIFY visiblePresetsChanged)
     Q_PROPERTY(QVariant nextCustomEqualizerID READ nextCustomEqualizerID NOTIFY
                    nextCustomEqualizerIDChanged)
+    Q_PROPERTY(
+        QVariant customEqualizersRead READ customEqualizersRead NOTIFY customEqualizersReadChanged)
     Q_PROPERTY(QVariant restoreProgress READ restoreProgress NOTIFY restoreProgressChanged)
     Q_PROPERTY(bool backupBusy READ backupBusy NOTIFY backupBusyChanged)
     Q_PROPERTY(QString backupFileName READ backupFileName CONSTANT)
@@ -139,6 +141,7 @@ public:
     QVariant visiblePresets() const { return get(Field::visiblePresets); }
     /// The id a new profile gets; undefined when the earbuds hold five.
     QVariant nextCustomEqualizerID() const { return get(Field::nextCustomEqualizerID); }
+    QVariant customEqualizersRead() const { return get(Field::customEqualizersRead); }
     /// The last restore from a settings file: {state, done, total}, where state is
     /// "running", "finished" or "interrupted" and done counts the settings written so far
     /// of total; undefined before the first restore.
@@ -356,6 +359,7 @@ signals:
     void timedPlanChanged();
     void visiblePresetsChanged();
     void nextCustomEqualizerIDChanged();
+    void customEqualizersReadChanged();
     void pendingSharedProfileChanged();
     void updatesChanged();
     void restoreProgressChanged();
@@ -407,6 +411,7 @@ private:
         timedPlan,
         visiblePresets,
         nextCustomEqualizerID,
+        customEqualizersRead,
         restoreProgress,
         count,
     };

@@ -1,3 +1,4 @@
+#include "Client/SettingsBackup.h"
 #include "Client/SettingsBackupFile.h"
 #include "Model/ClientModel.h"
 #include "Support/DisplayText.h"
@@ -58,7 +59,11 @@ QCoro::Task<> ClientModel::runExport(QPointer<FreeBudsClient> client, std::files
     }
     if (const auto* problem = std::get_if<SettingsBackupProblem>(&exported)) {
         setBackupBusy(false);
-        emit exportFinished(false, DisplayText::message(problem->message()));
+        // The client publishes what it checked: the text can name the profile at fault.
+        emit exportFinished(
+            false,
+            DisplayText::message(client ? SettingsBackup::capturing(*client).exportMessage(*problem)
+                                        : problem->message()));
         co_return;
     }
     const std::optional<QString> error = co_await SettingsBackupFile::writeInBackground(

@@ -714,7 +714,9 @@ TEST(DispatchStatics, CustomProfileNames) {
 
 TEST_F(DispatchTest, EqualizerTagsAreIndependent) {
     const Bytes profile = profileRecord(100, std::vector<int>(10, 1), text("Mine"));
-    EXPECT_EQ(apply(packet(CommandID::equalizer, {{2, {201}}, {3, {1, 2, 9}}, {8, profile}})), 3);
+    // The first list also says that the profiles were read: one change more.
+    EXPECT_EQ(apply(packet(CommandID::equalizer, {{2, {201}}, {3, {1, 2, 9}}, {8, profile}})), 4);
+    EXPECT_TRUE(client->customEqualizersRead());
     EXPECT_EQ(client->equalizer(), 201);
     EXPECT_EQ(client->offeredPresets(), (std::vector<int>{1, 2, 9}));
     ASSERT_EQ(client->customEqualizers().size(), 1U);

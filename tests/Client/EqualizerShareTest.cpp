@@ -54,6 +54,14 @@ TEST(EqualizerShare, DecodesWellFormedLinks) {
         {"tavelin://eq?n=Caf%C3%A9&g=0,0,0,0,0,0,0,0,0,0", {"Café", zeros}},
         {"tavelin://eq?n=A&g=99999999999999999,0,0,0,0,0,0,0,0,0",
          {"A", {60, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+        // Names as the phone stores them: an emoji sequence joined with U+200D, a
+        // right-to-left mark before Hebrew letters, a flag made of tag characters.
+        {"tavelin://eq?n=%F0%9F%91%A8%E2%80%8D%F0%9F%91%A9&g=0,0,0,0,0,0,0,0,0,0",
+         {"\U0001F468\u200D\U0001F469", zeros}},
+        {"tavelin://eq?n=%E2%80%8F%D7%91%D7%A1&g=0,0,0,0,0,0,0,0,0,0",
+         {"\u200F\u05D1\u05E1", zeros}},
+        {"tavelin://eq?n=%F0%9F%8F%B4%F3%A0%81%A7%F3%A0%81%A2%F3%A0%81%BF&g=0,0,0,0,0,0,0,0,0,0",
+         {"\U0001F3F4\U000E0067\U000E0062\U000E007F", zeros}},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(decode(text), expected) << text;
@@ -96,6 +104,13 @@ TEST(EqualizerShare, RefusesMalformedLinks) {
         "tavelin://eq?n=A%E2%80%8BB&g=0,0,0,0,0,0,0,0,0,0",
         "tavelin://eq?n=A%E2%80%AEB&g=0,0,0,0,0,0,0,0,0,0",
         "tavelin://eq?n=A%FFB&g=0,0,0,0,0,0,0,0,0,0",
+        // A leading U+FEFF is a character like any other: in a name it is a format character
+        // names do not hold, in a gain no digit, before an item's name another name.
+        "tavelin://eq?n=%EF%BB%BFBass&g=0,0,0,0,0,0,0,0,0,0",
+        "tavelin://eq?n=A%EF%BB%BFB&g=0,0,0,0,0,0,0,0,0,0",
+        "tavelin://eq?n=A&g=%EF%BB%BF5,0,0,0,0,0,0,0,0,0",
+        "tavelin://eq?%EF%BB%BFn=A&g=0,0,0,0,0,0,0,0,0,0",
+        "tavelin://eq?n=A&%EF%BB%BFg=0,0,0,0,0,0,0,0,0,0",
     };
     for (const char* text : refused) {
         EXPECT_EQ(decode(text), std::nullopt) << text;
@@ -126,6 +141,8 @@ TEST(EqualizerShare, DecodingAnEncodedLinkGivesBackTheNameAndGains) {
         {QStringLiteral("a&b=c+d#e%f?g/h"), ramp},
         {QStringLiteral("日本語のプロファイル名前"), ramp},
         {QStringLiteral("👍🏽 flags 🇩🇪🇫🇷 and more"), zeros},
+        {QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 family"), zeros},
+        {QStringLiteral("\u200F\u05D1\u05E1"), zeros},
         // The cut ends on a space: the name read back has no space at its end either.
         {QStringLiteral("abcdefghijklmnopqrstuvw xyz"), zeros},
     };

@@ -296,3 +296,33 @@ TEST_F(EqualizerFixture, ASharedProfileIsSavedUnderTheNextFreeId) {
     EXPECT_FALSE(client().importSharedProfile(QStringLiteral("Offline"), gains));
     EXPECT_TRUE(equalizerWrites(h.earbuds).empty());
 }
+
+TEST(ClientEqualizer, NoNewIdIsTakenBeforeThisConnectionHasReadTheProfiles) {
+    ClientHarness h;
+    const CustomEqualizer mine = profile(100, "Mine", 4);
+    h.earbuds.state().customEqualizers = {mine};
+    h.earbuds.setIgnored(CommandID::equalizer);
+    h.connected();
+    ASSERT_EQ(h.client->status(), FreeBudsClient::Status::connected);
+    ASSERT_FALSE(h.client->customEqualizersRead());
+    EXPECT_EQ(h.client->nextCustomEqualizerID(), std::nullopt);
+
+    // The empty list is not the earbuds' list: id 100 is the user's profile.
+    const std::vector<int> gains(10, 7);
+    EXPECT_FALSE(h.client->importSharedProfile(QStringLiteral("Shared"), gains));
+    h.clock.advance(5s);
+    EXPECT_TRUE(equalizerWrites(h.earbuds).empty());
+    EXPECT_EQ(h.earbuds.state().customEqualizers, std::vector{mine});
+
+    // Once a later connection has read them, the next free id follows the stored ones.
+    h.earbuds.setIgnored(CommandID::equalizer, false);
+    h.earbuds.closeFromPeer();
+    h.clock.advance(40s);
+    ASSERT_EQ(h.client->status(), FreeBudsClient::Status::connected);
+    ASSERT_TRUE(h.client->customEqualizersRead());
+    EXPECT_EQ(h.client->nextCustomEqualizerID(), 101);
+    EXPECT_TRUE(h.client->importSharedProfile(QStringLiteral("Shared"), gains));
+    h.clock.advance(3s);
+    EXPECT_EQ(h.earbuds.state().customEqualizers,
+              (std::vector{mine, CustomEqualizer{101, QStringLiteral("Shared"), gains}}));
+}

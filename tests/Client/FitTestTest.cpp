@@ -259,3 +259,24 @@ TEST_F(FitTestFixture, ADroppedChannelOrARemovedEarbudLeavesTheTestRunning) {
     h.clock.advance(34s);
     EXPECT_EQ(client().fitTest(), FitTestState::failed()) << "the time limit still ends it";
 }
+
+TEST_F(FitTestFixture, TheTimeLimitOfAnEarlierTestDoesNotEndTheNextOne) {
+    h.earbuds.state().fitResults = {};
+    client().startFitTest();
+    // The results come after the status was asked for, so the first test's task waits on
+    // for its time limit.
+    h.clock.advance(6s);
+    h.earbuds.sendFitResult(0);
+    h.earbuds.sendFitResult(2);
+    h.clock.advance(10ms);
+    ASSERT_EQ(client().fitTest(), FitTestState::finished(Q::good, Q::good));
+
+    // The second test starts 10 s after the first: the first's 40 s run out before its own.
+    h.clock.advance(3990ms);
+    client().startFitTest();
+    ASSERT_EQ(client().fitTest(), FitTestState::running());
+    h.clock.advance(35s);
+    EXPECT_EQ(client().fitTest(), FitTestState::running());
+    h.clock.advance(5s);
+    EXPECT_EQ(client().fitTest(), FitTestState::failed());
+}

@@ -302,8 +302,14 @@ TEST(SettingsBackup, ValidationFindsTheFirstProblemOnWholeNumbers) {
         {"tab inside", [&](auto& b) { b.customProfiles = {profile(100, "A\tB")}; },
          range("profile name")},
         {"format character inside",
-         [&](auto& b) { b.customProfiles = {profile(100, QString::fromUtf8("A\u200eB"))}; },
+         [&](auto& b) { b.customProfiles = {profile(100, QString::fromUtf8("A\u202eB"))}; },
          range("profile name")},
+        {"byte order mark inside",
+         [&](auto& b) { b.customProfiles = {profile(100, QString::fromUtf8("A\ufeffB"))}; },
+         range("profile name")},
+        {"direction mark and joiner inside",
+         [&](auto& b) { b.customProfiles = {profile(100, QString::fromUtf8("A\u200eB\u200dC"))}; },
+         std::nullopt},
         {"leading blanks", [&](auto& b) { b.customProfiles = {profile(100, "  Bass")}; },
          std::nullopt},
         {"classic without profiles",
@@ -397,5 +403,58 @@ TEST(SettingsBackup, EveryProblemHasItsFixedText) {
     };
     for (const auto& [problem, text] : rows) {
         EXPECT_EQ(problem.message().toStdString(), text);
+    }
+}
+
+TEST(SettingsBackup, NumbersAreReadAsWrittenAndALeadingByteOrderMarkIsACharacter) {
+    const auto named = [](const char* name) {
+        return QByteArray(R"({"format": "tavelin-settings", "version": 1, "pinch": [],
+            "customProfiles": [{"id": 100, "name": ")") +
+               name + R"(", "gains": [0,0,0,0,0,0,0,0,0,0]}]})";
+    };
+    struct Row {
+        const char* label;
+        QByteArray bytes;
+        std::optional<Problem> expected;
+    };
+    const std::optional<Problem> ok;
+    const Problem notFile = Problem::notASettingsFile();
+    const Problem badName = Problem::outOfRange("profile name");
+    const std::vector<Row> rows{
+        {"just below one", withMinimal(R"("ancMode": 0.99999999999999999)"), notFile},
+        {"just above one", withMinimal(R"("ancMode": 1.0000000000000001)"), notFile},
+        {"a fraction in a gain", named("A").replace("[0,0,", "[0,0.5,"), notFile},
+        {"a fraction under an unknown key", withMinimal(R"("colour": 0.5, "ancMode": 1)"), ok},
+        {"one as 1.0", withMinimal(R"("ancMode": 1.0)"), ok},
+        {"one as 10e-1", withMinimal(R"("ancMode": 10e-1)"), ok},
+        {"two as 0.2E1", withMinimal(R"("ancMode": 0.2E1)"), ok},
+        {"zero as -0.0e5", withMinimal(R"("ancMode": -0.0e5)"), ok},
+        {"lowest 64-bit value with a fraction read whole",
+         withMinimal(R"("ancMode": -9223372036854775808.0)"), Problem::outOfRange("ancMode")},
+        {"below 64 bits with an exponent", withMinimal(R"("ancMode": -9.223372036854775809e18)"),
+         notFile},
+        {"2^53 + 1 with a fraction read whole", withMinimal(R"("ancMode": 9007199254740993.0)"),
+         Problem::outOfRange("ancMode")},
+        {"a huge exponent", withMinimal(R"("ancMode": 1e999999999999)"), notFile},
+        {"a tiny exponent", withMinimal(R"("ancMode": 1e-999999999999)"), notFile},
+        {"no number", withMinimal(R"("ancMode": 1.e5)"), notFile},
+        {"no number under an unknown key", withMinimal(R"("colour": 01, "ancMode": 1)"), notFile},
+        {"a fraction in place of a key", R"({1.5: 2, "format": "tavelin-settings"})", notFile},
+        {"a plain name", named("Bass"), ok},
+        {"a raw U+FEFF before a name",
+         named("\xEF\xBB\xBF"
+               "Bass"),
+         badName},
+        {"an escaped U+FEFF before a name", named("\\ufeffBass"), badName},
+        {"a raw U+FEFF inside a name", named("Ba\xEF\xBB\xBFss"), badName},
+        {"an escape before a raw U+FEFF",
+         named("\\\\\xEF\xBB\xBF"
+               "Bass"),
+         badName},
+        {"a joined emoji", named("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"), ok},
+        {"a right-to-left mark", named("\xE2\x80\x8F\xD7\x91\xD7\xA1"), ok},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(problemOf(SettingsBackup::decode(row.bytes)), row.expected) << row.label;
     }
 }

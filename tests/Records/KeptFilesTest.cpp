@@ -405,7 +405,9 @@ TEST_F(KeptFilesTest, UnreadableUsageFilesAreMovedAsideBeforeAFreshOneIsWritten)
         EXPECT_EQ(readAll(files.usage()), c.bytes); // loading never writes
         stats->countAutoPause();
 
-        EXPECT_EQ(readAll(files.usage() + ".unreadable"), c.bytes);
+        // The copy kept earlier stays; this one is kept beside it.
+        EXPECT_EQ(readAll(files.usage() + ".unreadable"), "an older unreadable file");
+        EXPECT_EQ(readAll(files.usage() + ".unreadable.2"), c.bytes);
         const auto fresh = UsageStats::decode(readAll(files.usage()));
         ASSERT_TRUE(fresh.has_value());
         EXPECT_EQ(fresh->months.size(), 1u);
@@ -413,12 +415,109 @@ TEST_F(KeptFilesTest, UnreadableUsageFilesAreMovedAsideBeforeAFreshOneIsWritten)
         DiagnosticLog::flush();
         EXPECT_TRUE(test::logLines(QStringLiteral("file"))
                         .contains(QStringLiteral("usage-stats.json could not be read; kept as "
-                                                 "usage-stats.json.unreadable, counting starts "
-                                                 "anew")));
+                                                 "usage-stats.json.unreadable.2, counting "
+                                                 "starts anew")));
 
         // Only once: the next save simply replaces the fresh file.
         stats->countAutoPause();
-        EXPECT_EQ(readAll(files.usage() + ".unreadable"), c.bytes);
+        EXPECT_EQ(readAll(files.usage() + ".unreadable.2"), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(files.usage() + ".unreadable.3"));
+    }
+}
+
+TEST_F(KeptFilesTest, EveryUnreadableUsageFileIsKeptAndNoneReplacesAnother) {
+    KeptFiles files(root() / "home");
+    const QByteArray broken[] = {"{first", "{second", "{third"};
+    for (const QByteArray& bytes : broken) {
+        writeAll(files.usage(), bytes);
+        files.usageStats()->countAutoPause();
+    }
+    EXPECT_EQ(readAll(files.usage() + ".unreadable"), broken[0]);
+    EXPECT_EQ(readAll(files.usage() + ".unreadable.2"), broken[1]);
+    EXPECT_EQ(readAll(files.usage() + ".unreadable.3"), broken[2]);
+    const auto fresh = UsageStats::decode(readAll(files.usage()));
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(fresh->months.at(QStringLiteral("2023-11")).autoPauses, 1);
+}
+
+/// Opens or reads of the usage statistics fail with `error` while `failing` is true.
+class InjectedReadFailure {
+public:
+    enum class Call { open, read };
+    InjectedReadFailure(Call call, int error) : failing_(std::make_shared<bool>(true)) {
+        FileSystemCalls calls = FileSystemCalls::system();
+        auto failing = failing_;
+        const auto matches = [](const char* path) {
+            return std::string_view(path).ends_with("usage-stats.json");
+        };
+        if (call == Call::open) {
+            calls.open = [failing, error, matches, open = calls.open](const char* path, int flags) {
+                if (*failing && matches(path)) {
+                    errno = error;
+                    return -1;
+                }
+                return open(path, flags);
+            };
+        } else {
+            calls.pread = [failing, error, pread = calls.pread](int fd, void* data,
+                                                                std::size_t size, off_t offset) {
+                if (*failing) {
+                    errno = error;
+                    return ssize_t(-1);
+                }
+                return pread(fd, data, size, offset);
+            };
+        }
+        FileSystemCalls::replace(calls);
+    }
+    ~InjectedReadFailure() { FileSystemCalls::replace(std::nullopt); }
+    InjectedReadFailure(const InjectedReadFailure&) = delete;
+    InjectedReadFailure& operator=(const InjectedReadFailure&) = delete;
+    void stop() { *failing_ = false; }
+
+private:
+    std::shared_ptr<bool> failing_;
+};
+
+TEST_F(KeptFilesTest, AUsageFileThatCannotBeOpenedOrReadNowIsLeftAloneAndReadAgainLater) {
+    const QByteArray valid =
+        R"({"months":{"2023-10":{"autoPauses":7,"secondsByMode":{"off":60},"secondsInEar":60},)"
+        R"("2023-11":{"autoPauses":2,"secondsByMode":{},"secondsInEar":0}},"version":1})";
+    const struct {
+        const char* name;
+        InjectedReadFailure::Call call;
+        int error;
+    } cases[] = {
+        {"no descriptor left", InjectedReadFailure::Call::open, EMFILE},
+        {"open I/O error", InjectedReadFailure::Call::open, EIO},
+        {"read I/O error", InjectedReadFailure::Call::read, EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeptFiles files(root() / c.name);
+        writeAll(files.usage(), valid);
+        InjectedReadFailure failure(c.call, c.error);
+        auto stats = files.usageStats();
+        EXPECT_EQ(stats->month(QStringLiteral("2023-10")), UsageStats::Month{});
+
+        // Saves while it still cannot be read change nothing on the disk.
+        stats->countAutoPause();
+        stats->addInEar(600, ANCMode::cancellation);
+        EXPECT_EQ(readAll(files.usage()), valid);
+        EXPECT_FALSE(std::filesystem::exists(files.usage() + ".unreadable"));
+
+        // Once it reads again, the counts made meanwhile join the months it holds.
+        failure.stop();
+        stats->countAutoPause();
+        EXPECT_FALSE(std::filesystem::exists(files.usage() + ".unreadable"));
+        const auto saved = UsageStats::decode(readAll(files.usage()));
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->months.at(QStringLiteral("2023-10")).autoPauses, 7);
+        const UsageStats::Month november = saved->months.at(QStringLiteral("2023-11"));
+        EXPECT_EQ(november.autoPauses, 4);
+        EXPECT_EQ(november.secondsInEar, 600);
+        EXPECT_EQ(november.secondsByMode.at(QStringLiteral("cancellation")), 600);
+        EXPECT_EQ(stats->month(QStringLiteral("2023-10")).autoPauses, 7);
     }
 }
 
@@ -486,6 +585,45 @@ TEST_F(KeptFilesTest, ALinkInPlaceOfAKeptFileLeavesItsTargetUntouched) {
     }
     ASSERT_NE(errors.at(files.autostart()), std::nullopt);
     EXPECT_TRUE(errors.at(files.autostart())->contains(QStringLiteral("symbolic link")));
+}
+
+TEST_F(KeptFilesTest, ALinkInPlaceOfTheDataOrLogFolderIsRefusedAndItsTargetKeepsItsMode) {
+    KeptFiles files(root() / "home");
+    // A folder everyone may write to, as /tmp is.
+    const std::filesystem::path shared = root() / "shared";
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::filesystem::create_directories(files.data().parent_path());
+    std::filesystem::create_symlink(shared, files.data());
+    std::filesystem::create_symlink(shared, files.logs());
+
+    files.touchEveryFile();
+    struct stat info {};
+    ASSERT_EQ(::stat(shared.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 01777u);
+    EXPECT_TRUE(std::filesystem::is_empty(shared)) << "nothing of ours is written there";
+    EXPECT_TRUE(std::filesystem::is_symlink(files.data()));
+
+    // With the log folder a real one again, the data folder's refusal is logged.
+    std::filesystem::remove(files.logs());
+    files.usageStats()->countAutoPause();
+    DiagnosticLog::flush();
+    EXPECT_TRUE(test::logLines(QStringLiteral("file"))
+                    .contains(QStringLiteral("refused to use the folder %1: a symbolic link is "
+                                             "in its place")
+                                  .arg(QString::fromStdString(files.data().string()))));
+    EXPECT_TRUE(std::filesystem::is_empty(shared));
+}
+
+TEST_F(KeptFilesTest, AnExistingFolderKeepsTheModeItHas) {
+    KeptFiles files(root() / "home");
+    std::filesystem::create_directories(files.data());
+    ASSERT_EQ(::chmod(files.data().c_str(), 0755), 0);
+    files.usageStats()->countAutoPause();
+    struct stat info {};
+    ASSERT_EQ(::stat(files.data().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_TRUE(std::filesystem::exists(files.usage()));
 }
 
 TEST_F(KeptFilesTest, DataAndLogFoldersAreMadeForTheUserOnly) {

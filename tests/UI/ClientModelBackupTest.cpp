@@ -120,9 +120,43 @@ TEST_F(BackupModel, ExportOfSettingsNoRestoreWouldAcceptLeavesTheOldFile) {
     ASSERT_TRUE(call("save", QUrl::fromLocalFile(path)));
     ASSERT_TRUE(runUntil([&] { return !exported.isEmpty(); }));
     EXPECT_EQ(exported.at(0),
-              (QVariantList{false, QStringLiteral("This settings file has values the earbuds do "
-                                                  "not accept. Nothing was changed.")}));
+              (QVariantList{false, QStringLiteral("The earbuds hold settings that a settings "
+                                                  "file cannot keep. No file was written.")}));
     EXPECT_EQ(contents(path), "old");
+}
+
+TEST_F(BackupModel, NamesFromThePhoneExportAndOnlyANameThatCannotBeWrittenIsNamed) {
+    // A family emoji joined with U+200D, and a Hebrew name after a right-to-left mark.
+    const QString joined = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9");
+    const QString marked = QString::fromUtf8("\xE2\x80\x8F\xD7\x91\xD7\xA1");
+    earbuds.earbuds.state().customEqualizers = {{100, joined, std::vector<int>(10, 1)},
+                                                {101, marked, std::vector<int>(10, 2)}};
+    earbuds.earbuds.state().equalizer = 100;
+    const QString path = dir.filePath(QStringLiteral("phone.json"));
+    QSignalSpy exported(&h->clientModel, &ClientModel::exportFinished);
+    ASSERT_TRUE(call("save", QUrl::fromLocalFile(path)));
+    ASSERT_TRUE(runUntil([&] { return !exported.isEmpty(); }));
+    EXPECT_EQ(exported.at(0), (QVariantList{true, QString()}));
+    const auto written = SettingsBackup::decode(contents(path));
+    ASSERT_TRUE(std::holds_alternative<SettingsBackup>(written));
+    const auto& profiles = std::get<SettingsBackup>(written).customProfiles;
+    ASSERT_EQ(profiles.size(), 2U);
+    EXPECT_EQ(profiles[0].name, joined);
+    EXPECT_EQ(profiles[1].name, marked) << "kept as stored";
+
+    // A right-to-left override cannot go into a file: the export says which profile.
+    earbuds.earbuds.state().customEqualizers.push_back(
+        {102, QString::fromUtf8("Odd\xE2\x80\xAEName"), std::vector<int>(10, 0)});
+    exported.clear();
+    ASSERT_TRUE(call("save", QUrl::fromLocalFile(path)));
+    ASSERT_TRUE(runUntil([&] { return !exported.isEmpty(); }));
+    EXPECT_EQ(
+        exported.at(0),
+        (QVariantList{false, QString::fromUtf8("The profile \xE2\x80\x9COddName\xE2\x80\x9D cannot "
+                                               "be exported: its name holds a control character "
+                                               "that settings files do not take. Rename it, then "
+                                               "export again.")}));
+    EXPECT_EQ(profiles.size(), 2U);
 }
 
 TEST_F(BackupModel, ARefusedFileIsReportedAndWritesNothing) {

@@ -344,3 +344,26 @@ TEST(EqualizerPageTest, WithoutTheEarbudsTheListsAndAnOpenEditorAreInert) {
     EXPECT_FALSE(e.item("page")->isEnabled());
     EXPECT_FALSE(e.item("saveProfile")->isEnabled());
 }
+
+TEST(EqualizerPageTest, NewProfileWaitsUntilTheEarbudsProfilesAreRead) {
+    PageHarness p;
+    p.state().customEqualizers = {profile(100, "Mine", 4)};
+    p.earbuds.earbuds.setIgnored(CommandID::equalizer);
+    p.show(QStringLiteral("EqualizerPage"));
+    ASSERT_TRUE(p.shown("newProfile"));
+    EXPECT_FALSE(p.shown("profilesFull"));
+    QQuickItem* button = p.item("newProfile");
+    EXPECT_FALSE(button->isEnabled());
+    p.qml->click(button);
+    p.advance();
+    EXPECT_FALSE(p.shown("customEqualizerEditor"));
+    EXPECT_EQ(p.state().customEqualizers, std::vector{profile(100, "Mine", 4)});
+}
+
+TEST(EqualizerPageTest, AProfileUnderAPresetsCodeIsMarkedAsTheProfileOnly) {
+    // The phone can store a profile under classic's code.
+    EqualizerPage e({profile(201, "From the phone")}, 201);
+    ASSERT_TRUE(e.shown("preset-201"));
+    EXPECT_FALSE(e.selected(e.item("preset-201")));
+    EXPECT_TRUE(e.selected(e.in("profile-201", "select")));
+}

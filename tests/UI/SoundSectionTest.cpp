@@ -135,6 +135,13 @@ TEST(SoundSection, EqualizerMenuNamesAndChecksTheActiveEqualizer) {
              Case{17, {}, "Adaptive EQ", presetTitles, {"Adaptive EQ"}},
              Case{201, profiles, "Classic", withProfiles, {"Classic"}},
              Case{101, profiles, "Bright", withProfiles, {"Bright"}},
+             // A profile stored under classic's code (the phone can do that) is that profile,
+             // not the preset.
+             Case{201,
+                  {{201, QStringLiteral("From the phone"), std::vector(10, 1)}},
+                  "From the phone",
+                  presetTitles + QStringList{"-", "From the phone"},
+                  {"From the phone"}},
              // Neither a preset nor a listed profile: the fallback name, nothing checked.
              Case{150, profiles, Labels::equalizerName(150, profiles), withProfiles, {}},
          }) {

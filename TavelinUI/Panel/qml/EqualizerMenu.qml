@@ -16,7 +16,10 @@ AbstractButton {
     readonly property var presets: WireCodes.equalizerPresets
     readonly property alias menu: menu
 
-    text: Labels.equalizerName(active, custom)
+    /// The listed profile under the active id, if any: the phone can store one under a
+    /// preset's code, and the active id then names that profile, not the preset.
+    readonly property var activeProfile: custom.find(p => p.id === active)
+    text: activeProfile !== undefined ? activeProfile.name : Labels.equalizerName(active, custom)
     leftPadding: 10
     rightPadding: 10
     topPadding: 5
@@ -77,7 +80,10 @@ AbstractButton {
         id: entry
         property int value: -1
         property string title
+        /// Set on the presets' entries: a profile listed under the same id is the active one.
+        property bool isPreset: false
         readonly property bool isCurrent: visible && pill.active === value
+                                          && !(isPreset && pill.activeProfile !== undefined)
 
         height: visible ? implicitHeight : 0
         enabled: visible
@@ -123,6 +129,7 @@ AbstractButton {
             delegate: Entry {
                 required property var modelData
                 objectName: "presetItem-" + modelData
+                isPreset: true
                 value: modelData
                 title: Labels.equalizer(modelData)
             }

@@ -23,9 +23,18 @@ SettingsForm {
     readonly property bool connected: Client.status === "connected"
     readonly property var profiles: Client.customEqualizers || []
     readonly property string fullText: qsTr("The earbuds are full: delete a profile to add another.")
+    /// Until the earbuds' profiles are read, no id is known to be free.
+    readonly property bool profilesRead: Client.customEqualizersRead === true
+    readonly property string notReadText: qsTr("The earbuds' profiles are still being read. Try again in a moment.")
 
     function isActive(id) {
         return Client.equalizer !== undefined && Client.equalizer === id
+    }
+
+    /// A profile of the user's may carry a preset's code as its id (the phone can store one
+    /// there); the active id then names that profile, not the preset.
+    function isActivePreset(code) {
+        return isActive(code) && !page.profiles.some(p => p.id === code)
     }
 
     function plain(profile) {
@@ -55,7 +64,7 @@ SettingsForm {
                 // may have taken it since, and storing under it would overwrite that one.
                 const free = Client.nextCustomEqualizerID
                 if (free === undefined) {
-                    page.refusal = page.fullText
+                    page.refusal = page.profilesRead ? page.fullText : page.notReadText
                     return
                 }
                 if (page.profiles.some(p => p.id === id))
@@ -108,7 +117,7 @@ SettingsForm {
                 delegate: SelectableRow {
                     required property var modelData
                     objectName: "preset-" + modelData
-                    selected: page.isActive(modelData)
+                    selected: page.isActivePreset(modelData)
                     title: Labels.equalizer(modelData)
                     Layout.preferredWidth: 130
                     onClicked: Client.selectEqualizer(modelData)
@@ -172,12 +181,13 @@ SettingsForm {
         }
         FormNote {
             objectName: "profilesFull"
-            visible: Client.nextCustomEqualizerID === undefined
+            visible: page.profilesRead && Client.nextCustomEqualizerID === undefined
             text: page.fullText
         }
         AccentButton {
             objectName: "newProfile"
-            visible: Client.nextCustomEqualizerID !== undefined
+            visible: !page.profilesRead || Client.nextCustomEqualizerID !== undefined
+            enabled: Client.nextCustomEqualizerID !== undefined
             text: qsTr("New profile")
             symbol: "plus"
             onClicked: page.newProfile()
