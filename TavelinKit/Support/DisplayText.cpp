@@ -1,5 +1,7 @@
 #include "Support/DisplayText.h"
 
+#include <QList>
+
 namespace tavelin::DisplayText {
 
 namespace {
