@@ -1,5 +1,7 @@
 #include "Platform/PulseTonePlayer.h"
 
+#include "Client/ToneLoopWriter.h"
+
 #include <QMetaObject>
 
 #include <pulse/context.h>
@@ -12,19 +14,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tavelin {
 
 namespace {
 
 constexpr int sampleRate = 44100;
-constexpr int channels = 2;
-constexpr pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32NE, sampleRate, channels};
+constexpr pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32NE, sampleRate, ToneLoopWriter::channels};
 /// What the server keeps queued: short, so a volume change is heard within this time.
 constexpr pa_usec_t queuedSound = 60 * PA_USEC_PER_MSEC;
-/// The largest volume change from one sample to the next: a full swing takes 10 ms, so a
-/// fade step never clicks.
-constexpr float volumeSlew = 1.0f / (0.010f * float(sampleRate));
 
 QString serverError(pa_context* context) {
     return QString::fromUtf8(
@@ -50,11 +49,8 @@ struct PulseTonePlayer::Playing {
     TonePlayer::Sound sound;
     TonePlayer::Failed failed;
     std::uint64_t generation = 0;
-    /// Frames written so far, over all repeats.
-    std::size_t position = 0;
-    std::size_t total() const {
-        return sound.loop ? sound.loop->size() * static_cast<std::size_t>(sound.repeats) : 0;
-    }
+    /// What goes to the stream, from the stream's start.
+    std::optional<ToneLoopWriter> writer;
 };
 
 PulseTonePlayer::PulseTonePlayer(QByteArray server) : server_(std::move(server)) {}
@@ -205,7 +201,7 @@ void PulseTonePlayer::connectStream() {
         reportFailure(serverError(context_));
         return;
     }
-    appliedVolume_ = volume_.load();
+    playing_->writer.emplace(playing_->sound, volume_.load());
     pa_stream_set_state_callback(stream_, &PulseTonePlayer::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseTonePlayer::onWrite, this);
     pa_buffer_attr attributes;
@@ -222,13 +218,12 @@ void PulseTonePlayer::connectStream() {
 }
 
 void PulseTonePlayer::write(size_t bytes) {
-    if (!playing_) {
+    if (!playing_ || !playing_->writer) {
         return;
     }
-    Playing& p = *playing_;
-    const std::vector<float>& loop = *p.sound.loop;
-    constexpr std::size_t frameBytes = sizeof(float) * channels;
-    const std::size_t frames = std::min(bytes / frameBytes, p.total() - p.position);
+    ToneLoopWriter& writer = *playing_->writer;
+    constexpr std::size_t frameBytes = sizeof(float) * ToneLoopWriter::channels;
+    const std::size_t frames = std::min(bytes / frameBytes, writer.remaining());
     if (frames == 0) {
         // Everything is out; the stream runs dry until the owner stops it.
         return;
@@ -238,17 +233,8 @@ void PulseTonePlayer::write(size_t bytes) {
     if (pa_stream_begin_write(stream_, &buffer, &size) < 0 || buffer == nullptr) {
         return;
     }
-    const std::size_t count = std::min(frames, size / frameBytes);
-    auto* out = static_cast<float*>(buffer);
-    const float target = volume_.load();
-    for (std::size_t i = 0; i < count; ++i) {
-        appliedVolume_ += std::clamp(target - appliedVolume_, -volumeSlew, volumeSlew);
-        const float sample = loop[(p.position + i) % loop.size()] * appliedVolume_;
-        for (int c = 0; c < channels; ++c) {
-            *out++ = sample;
-        }
-    }
-    p.position += count;
+    const std::size_t count = writer.write(static_cast<float*>(buffer),
+                                           std::min(frames, size / frameBytes), volume_.load());
     pa_stream_write(stream_, buffer, count * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
 }
 

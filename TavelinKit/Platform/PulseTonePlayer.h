@@ -60,9 +60,8 @@ private:
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     std::unique_ptr<Playing> playing_;
-    /// The volume asked for; the write callback moves towards it without steps.
+    /// The volume asked for; the written samples move towards it without steps.
     std::atomic<float> volume_{0.0f};
-    float appliedVolume_ = 0.0f;
     /// Counts sounds, so a failure report queued for an earlier sound is dropped.
     std::atomic<std::uint64_t> generation_{0};
     /// Failure reports reach the main thread through this object's event queue.

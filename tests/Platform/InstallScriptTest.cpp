@@ -121,6 +121,26 @@ TEST_F(InstallScriptTest, InstallsTheProgramTheMenuEntryAndTheIcon) {
                   .toStdString());
 }
 
+TEST_F(InstallScriptTest, InstallsTheProgramsStripped) {
+    // A compiled program with its symbols: this test's own.
+    const QString built = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString app = QFileInfo(program).dir().filePath(QStringLiteral("tavelin-app"));
+    ASSERT_TRUE(QFile::copy(built, app));
+    const QString prefix = dir.filePath(QStringLiteral("opt"));
+    ASSERT_EQ(install({QStringLiteral("--prefix"), prefix, QStringLiteral("--binary"), program}), 0)
+        << output.toStdString();
+
+    QFile installed(prefix + QStringLiteral("/bin/tavelin-app"));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.read(4), QByteArray("\x7f"
+                                            "ELF"));
+    EXPECT_LT(installed.size(), QFileInfo(built).size() * 9 / 10) << "the symbols are gone";
+    EXPECT_TRUE(QFileInfo(installed).isExecutable());
+    // A script is installed as it is.
+    EXPECT_EQ(read(prefix + QStringLiteral("/bin/tavelin")).toStdString(),
+              read(program).toStdString());
+}
+
 TEST_F(InstallScriptTest, TheEntryOpensLinksWithTheInstalledProgram) {
     const QString missing = missingDesktopLauncher();
     if (!missing.isEmpty()) {

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include <signal.h>
 
@@ -24,6 +27,40 @@ using namespace tavelin::test;
 using namespace std::chrono_literals;
 
 namespace {
+
+/// How late a timer on the main thread may fire while the server is silent. A call that
+/// waited for the server would hold the thread for as long as the server stays silent,
+/// seconds here; a busy machine delays a timer by far less than this.
+constexpr qint64 lateTimerBound = 1000;
+
+/// Sends SIGCONT to a stopped process after `after`, unless cancelled first, so that a main
+/// thread held by the stopped process shows as a late timer instead of a hang.
+class ResumeLater {
+public:
+    ResumeLater(qint64 pid, std::chrono::milliseconds after)
+        : thread_([this, pid, after] {
+              std::unique_lock lock(mutex_);
+              if (!changed_.wait_for(lock, after, [this] { return cancelled_; })) {
+                  ::kill(pid_t(pid), SIGCONT);
+              }
+          }) {}
+    ~ResumeLater() {
+        {
+            const std::lock_guard lock(mutex_);
+            cancelled_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ResumeLater(const ResumeLater&) = delete;
+    ResumeLater& operator=(const ResumeLater&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool cancelled_ = false;
+    std::thread thread_;
+};
 
 /// Turns the main event loop for `duration` with a 20-ms timer on it and `work` called at
 /// every tick; the longest time a tick came after it was due, in milliseconds.
@@ -211,16 +248,21 @@ TEST_F(PulseAudioModelTest, AStoppedServerNeverHoldsTheMainThread) {
 
     ASSERT_EQ(::kill(pid_t(pulse->processId()), SIGSTOP), 0);
     std::optional<bool> answer;
-    model.setDefaultInput(builtIn, [&](bool done) { answer = done; });
     AudioSnapshot seen;
-    const qint64 delay = worstTimerDelay(1500ms, [&] {
-        seen = model.snapshot(QStringLiteral("CI-Sink"));
-        (void)model.allInputs();
-    });
-    EXPECT_LT(delay, 50) << "a timer on the main thread fires on time";
-    // The last known state holds while the server is silent; the switch waits for it.
+    qint64 delay = 0;
+    {
+        const ResumeLater resume(pulse->processId(), 6s);
+        model.setDefaultInput(builtIn, [&](bool done) { answer = done; });
+        delay = worstTimerDelay(3s, [&] {
+            seen = model.snapshot(QStringLiteral("CI-Sink"));
+            (void)model.allInputs();
+        });
+        // The last known state holds while the server is silent; the switch waits for it.
+        EXPECT_FALSE(answer.has_value());
+    }
+    EXPECT_LT(delay, lateTimerBound) << "a timer on the main thread fires while the server "
+                                        "is stopped";
     EXPECT_EQ(seen.outputName, QStringLiteral("CI-Sink"));
-    EXPECT_FALSE(answer.has_value());
 
     ASSERT_EQ(::kill(pid_t(pulse->processId()), SIGCONT), 0);
     ASSERT_TRUE(runEventsUntil([&] { return answer.has_value(); }, 10000));
@@ -244,14 +286,15 @@ TEST(PulseAudioModelNoServer, AServerThatNeverAnswersReadsAsNoFactsAndNeverHolds
     stuck.setDefaultInput(AudioInputDevice{1, QStringLiteral("Mic"), true},
                           [&](bool done) { answer = done; });
     bool factsSeen = false;
-    const qint64 delay = worstTimerDelay(1000ms, [&] {
+    const qint64 delay = worstTimerDelay(3s, [&] {
         for (const PulseAudioModel* model : {&stuck, &missing}) {
             factsSeen = factsSeen || model->state()->audioFacts().has_value() ||
                         model->snapshot(QStringLiteral("CI-Sink")).outputName != "none" ||
                         model->defaultInput() || !model->allInputs().empty();
         }
     });
-    EXPECT_LT(delay, 50) << "a timer on the main thread fires on time";
+    EXPECT_LT(delay, lateTimerBound) << "a timer on the main thread fires while no server "
+                                        "answers";
     EXPECT_FALSE(factsSeen);
     EXPECT_EQ(answer, false) << "no device is known without a server";
 }
