@@ -11,7 +11,8 @@ Item {
 
     ToolTip {
         text: bubble.text
-        visible: bubble.shown
+        // A parent taken out of its window while hovered must not open its hint there.
+        visible: bubble.shown && bubble.Window.window !== null
         delay: 600
     }
 }

@@ -49,7 +49,8 @@ AbstractButton {
     onClicked: icon.switched(!icon.isOn)
 
     ToolTip.text: help
-    ToolTip.visible: hovered && help.length > 0
+    // A control taken out of its window while hovered must not open its hint there.
+    ToolTip.visible: hovered && help.length > 0 && Window.window !== null
     ToolTip.delay: 600
 
     Accessible.role: Accessible.Button

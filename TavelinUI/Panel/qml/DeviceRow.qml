@@ -108,7 +108,8 @@ RowLayout {
             capsule: true
         }
         ToolTip.text: row.controlText
-        ToolTip.visible: hovered
+        // A control taken out of its window while hovered must not open its hint there.
+        ToolTip.visible: hovered && Window.window !== null
         ToolTip.delay: 600
         Accessible.name: row.controlText
         onClicked: row.press()

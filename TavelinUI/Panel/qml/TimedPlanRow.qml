@@ -26,7 +26,8 @@ RowLayout {
         text: qsTr("Focus 25 min")
         onClicked: Client.startTimedPlan("focus")
         ToolTip.text: qsTr("Noise cancelling for 25 minutes, then awareness.")
-        ToolTip.visible: hovered
+        // A control taken out of its window while hovered must not open its hint there.
+        ToolTip.visible: hovered && Window.window !== null
         ToolTip.delay: 600
     }
     QuietButton {
@@ -35,7 +36,8 @@ RowLayout {
         text: qsTr("Sleep in 30 min")
         onClicked: Client.startTimedPlan("sleep")
         ToolTip.text: qsTr("In 30 minutes, pause the sound and turn noise control off.")
-        ToolTip.visible: hovered
+        // A control taken out of its window while hovered must not open its hint there.
+        ToolTip.visible: hovered && Window.window !== null
         ToolTip.delay: 600
     }
 

@@ -24,7 +24,8 @@ PressButton {
     }
 
     ToolTip.text: help
-    ToolTip.visible: hovered && help.length > 0
+    // A control taken out of its window while hovered must not open its hint there.
+    ToolTip.visible: hovered && help.length > 0 && Window.window !== null
     ToolTip.delay: 600
 
     Accessible.name: label

@@ -60,7 +60,8 @@ ColumnLayout {
                     color: ThemedRoot.style.secondaryLabel
                 }
                 Accessible.name: qsTr("Remove")
-                ToolTip.visible: hovered
+                // A control taken out of its window while hovered must not open its hint there.
+                ToolTip.visible: hovered && Window.window !== null
                 ToolTip.text: qsTr("Remove")
                 onClicked: editor.remove(modelData)
             }
