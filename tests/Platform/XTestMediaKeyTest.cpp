@@ -1,5 +1,6 @@
 #include "Platform/XTestMediaKey.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -202,8 +203,19 @@ TEST_F(XTestMediaKeyTest, NotAvailableWithoutADisplayOrWithoutXTest) {
 }
 
 TEST_F(XTestMediaKeyTest, ADisplayThatGoesAwayIsOpenedAgainInTheBackground) {
+    // A number of its own, far above those other tests' servers pick (each takes the lowest
+    // free one): once this server goes, another test's could otherwise take its number
+    // before it comes back.
     auto display = std::make_unique<VirtualDisplay>();
-    const QString started = display->start();
+    QString started;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        display = std::make_unique<VirtualDisplay>();
+        const qint64 number = 600 + (QCoreApplication::applicationPid() + attempt * 37) % 300;
+        started = display->start({}, ":" + QByteArray::number(number));
+        if (started.isEmpty()) {
+            break;
+        }
+    }
     ASSERT_TRUE(started.isEmpty()) << started.toStdString();
     const QByteArray name = display->name();
     XTestMediaKey keys(name);
