@@ -53,7 +53,7 @@ struct Exchange {
 
     // Bounded before it is kept: a larger answer is not what was asked for.
     void keep() {
-        if (stopped) {
+        if (stopped || !reply->isOpen()) {
             return;
         }
         if (body.size() + reply->bytesAvailable() > maxBytes) {
@@ -65,7 +65,7 @@ struct Exchange {
 
     // Straight to the file, never held in memory.
     void store() {
-        if (stopped) {
+        if (stopped || !reply->isOpen()) {
             return;
         }
         const QByteArray chunk = reply->readAll();
@@ -93,6 +93,10 @@ struct Exchange {
             answer.error = error;
             return answer;
         }
+        if (auto cut = shortOfItsLength()) {
+            answer.error = cut;
+            return answer;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid()) {
             // An HTTP error status is an answer; its meaning is the caller's to judge.
@@ -100,6 +104,26 @@ struct Exchange {
             answer.body = body;
         }
         return answer; // without a status: not HTTP
+    }
+
+    // Qt can end a reply whose server closed the connection early without an error (an
+    // HTTP/1.0 answer ends with its connection), so a body shorter than the length its
+    // server stated is still a transfer cut half-way. A compressed body is decoded on the
+    // way, so its size says nothing about the length sent.
+    std::optional<UpdateError> shortOfItsLength() const {
+        if (!reply->rawHeader("Content-Encoding").isEmpty()) {
+            return std::nullopt;
+        }
+        bool stated = false;
+        const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&stated);
+        const qint64 received = file ? written : body.size();
+        if (!stated || received >= length) {
+            return std::nullopt;
+        }
+        return UpdateError::interrupted(
+            QStringLiteral("the connection broke off after %1 of %2 bytes")
+                .arg(received)
+                .arg(length));
     }
 
     // The reply's error when it is the network's rather than a word on an HTTP status.
