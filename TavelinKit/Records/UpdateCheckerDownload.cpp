@@ -136,9 +136,12 @@ QCoro::Task<std::optional<UpdateError>> UpdateChecker::fetchAndVerify(const Feed
 
     auto transfer = std::make_shared<UpdateFetcher::Transfer>();
     stalled_ = false;
-    transfer->progressed = [self, transfer] {
-        if (self) {
-            self->armStallTimer(transfer);
+    // The transfer holds this callback, so the callback holds the transfer only weakly: a
+    // strong hold would keep both alive for ever once the checker goes mid-download.
+    const std::weak_ptr<UpdateFetcher::Transfer> weakTransfer = transfer;
+    transfer->progressed = [self, weakTransfer] {
+        if (auto running = weakTransfer.lock(); self && running) {
+            self->armStallTimer(running);
         }
     };
     armStallTimer(transfer);
