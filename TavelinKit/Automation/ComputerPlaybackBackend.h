@@ -28,6 +28,10 @@ struct Backend {
     std::function<QCoro::Task<std::optional<bool>>(QString bundle)> playerIsPlaying;
 };
 
+/// The commands `tell` sends.
+inline const QString playCommand = QStringLiteral("play");
+inline const QString pauseCommand = QStringLiteral("pause");
+
 /// The real back end, made by the platform layer.
 Backend realBackend();
 

@@ -18,8 +18,7 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds settleStep = 100ms;
 constexpr int settlePasses = 8;
 
-const QString category = QStringLiteral("pause");
-const QString pauseCommand = QStringLiteral("pause");
+const QString pauseCategory = QStringLiteral("pause");
 
 bool pausedByName(const QString& bundle, const QStringList& players) {
     const std::optional<QString> p = player(bundle);
@@ -65,7 +64,7 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
             const std::optional<bool> playing = co_await io.playerIsPlaying(*p);
             if (playing == false) {
                 leftAlone.insert(bundle);
-                DiagnosticLog::write(category, [&] {
+                DiagnosticLog::write(pauseCategory, [&] {
                     return *p + QStringLiteral(" says it is not playing: left alone");
                 });
                 continue;
@@ -77,7 +76,7 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
             }
         } else if (bundle == unknownBundle) {
             // No application to send the key to; it could as well start something.
-            DiagnosticLog::write(category, [] {
+            DiagnosticLog::write(pauseCategory, [] {
                 return QStringLiteral("sound from an unknown source: not pressing the key");
             });
         } else {
@@ -86,7 +85,7 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
     }
 
     if (!keyNeeded || !allowKey || !io.isTrusted()) {
-        DiagnosticLog::write(category, [&] {
+        DiagnosticLog::write(pauseCategory, [&] {
             return byName(record.players) + QStringLiteral("; key needed: ") +
                    LogFormat::boolean(keyNeeded) + QStringLiteral(", key allowed: ") +
                    LogFormat::boolean(allowKey) + QStringLiteral(", media key allowed: ") +
@@ -96,7 +95,7 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
         co_return record;
     }
 
-    DiagnosticLog::write(category, [&] {
+    DiagnosticLog::write(pauseCategory, [&] {
         return byName(record.players) + QStringLiteral("; sending the Play/Pause key");
     });
     io.sendPlayPause();
@@ -114,7 +113,7 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
     if (stillStreaming && std::all_of(check.outputs.begin(), check.outputs.end(),
                                       [&](const QString& b) { return bundles.contains(b); })) {
         io.sendPlayPause();
-        DiagnosticLog::write(category, [] {
+        DiagnosticLog::write(pauseCategory, [] {
             return QStringLiteral(
                 "the earbuds still hear sound after the key: it started something that was "
                 "paused; pressed it again to undo, nothing paused by key");
@@ -169,7 +168,7 @@ QCoro::Task<PausedMedia> pause(QStringList bundles, QString deviceName, bool all
     }
 
     // Application identities come from the sound server, where any program names itself.
-    DiagnosticLog::write(category, [&] {
+    DiagnosticLog::write(pauseCategory, [&] {
         return QStringLiteral("after the key: still playing [") +
                LogFormat::outsideList(QStringList(afterMusic.begin(), afterMusic.end())) +
                QStringLiteral("], key went to the wrong app: ") + LogFormat::boolean(wrongApp) +

@@ -20,9 +20,7 @@ constexpr std::chrono::seconds byHandAfter = 12s;
 /// The wait between the key and the look at what it started.
 constexpr std::chrono::milliseconds checkAfterKey = 1200ms;
 
-const QString category = QStringLiteral("resume");
-const QString playCommand = QStringLiteral("play");
-const QString pauseCommand = QStringLiteral("pause");
+const QString resumeCategory = QStringLiteral("resume");
 
 std::set<QString> musicOf(const AudioSnapshot& snapshot) {
     const QStringList music = snapshot.music();
@@ -64,7 +62,7 @@ QCoro::Task<> resume(PausedMedia record, QString deviceName,
     }
     if (!common.empty() && common.size() == static_cast<std::size_t>(keyList.size()) &&
         now - record.pausedAt > byHandAfter) {
-        DiagnosticLog::write(category, [&] {
+        DiagnosticLog::write(resumeCategory, [&] {
             return QLatin1Char('[') + sortedList(common) +
                    QStringLiteral("] is already playing again (resumed by hand): did not press "
                                   "the key");
@@ -72,7 +70,7 @@ QCoro::Task<> resume(PausedMedia record, QString deviceName,
         co_return;
     }
     if (!io.isTrusted()) {
-        DiagnosticLog::write(category, [] {
+        DiagnosticLog::write(resumeCategory, [] {
             return QStringLiteral("needs the Play/Pause key, but the media key is not allowed");
         });
         co_return;
@@ -84,7 +82,7 @@ QCoro::Task<> resume(PausedMedia record, QString deviceName,
     if (streaming && !current.outputs.isEmpty() &&
         std::all_of(current.outputs.begin(), current.outputs.end(),
                     [&](const QString& b) { return currentMusic.contains(b); })) {
-        DiagnosticLog::write(category, [] {
+        DiagnosticLog::write(resumeCategory, [] {
             return QStringLiteral(
                 "the earbuds already hear music: something is playing; did not press the key");
         });
@@ -100,7 +98,7 @@ QCoro::Task<> resume(PausedMedia record, QString deviceName,
             extra.insert(bundle);
         }
     }
-    DiagnosticLog::write(category, [&] {
+    DiagnosticLog::write(resumeCategory, [&] {
         return QStringLiteral("sent the Play/Pause key; started by it, other than what was "
                               "paused: [") +
                sortedList(extra) + QLatin1Char(']');
@@ -121,7 +119,7 @@ QCoro::Task<> resume(PausedMedia record, QString deviceName,
     if (pressAgain) {
         io.sendPlayPause();
     }
-    DiagnosticLog::write(category, [] {
+    DiagnosticLog::write(resumeCategory, [] {
         return QStringLiteral(
             "the key went to the wrong app; stopped it again, so what was paused stays paused");
     });

@@ -1,6 +1,7 @@
 #include "Client/FreeBudsClient.h"
 
 #include "Records/DiagnosticLog.h"
+#include "Settings/StoredDate.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -12,24 +13,6 @@ Q_LOGGING_CATEGORY(lcClient, "client", QtWarningMsg)
 namespace tavelin {
 
 namespace {
-
-std::optional<Clock::WallTime> storedDate(const SettingsStore& store, const QString& key) {
-    const QVariant v = store.value(key);
-    if (v.typeId() != QMetaType::QDateTime) {
-        return std::nullopt; // missing or not a date
-    }
-    const QDateTime t = v.toDateTime();
-    if (!t.isValid()) {
-        return std::nullopt;
-    }
-    return Clock::WallTime(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
-}
-
-QDateTime toDateTime(Clock::WallTime t) {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
-}
 
 // A checker with no way to the network: the program passes one that has.
 std::shared_ptr<UpdateChecker> offlineUpdates(Clock& clock,

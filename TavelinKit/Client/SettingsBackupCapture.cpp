@@ -7,7 +7,7 @@ namespace tavelin {
 
 namespace {
 
-template <typename E> std::optional<std::int64_t> codeOf(const std::optional<E>& value) {
+template <typename E> std::optional<std::int64_t> backupCodeOf(const std::optional<E>& value) {
     if (!value) {
         return std::nullopt;
     }
@@ -19,9 +19,9 @@ template <typename E> std::optional<std::int64_t> codeOf(const std::optional<E>&
 SettingsBackup SettingsBackup::capturing(const FreeBudsClient& client) {
     SettingsBackup b;
     const ANCState& anc = client.anc();
-    b.ancMode = codeOf(anc.mode);
-    b.cancellationLevel = codeOf(anc.cancellationLevel);
-    b.awarenessLevel = codeOf(anc.awarenessLevel);
+    b.ancMode = backupCodeOf(anc.mode);
+    b.cancellationLevel = backupCodeOf(anc.cancellationLevel);
+    b.awarenessLevel = backupCodeOf(anc.awarenessLevel);
     b.adaptiveIntensity = anc.adaptiveIntensity;
     b.equalizer = client.equalizer();
     for (const CustomEqualizer& profile : client.customEqualizers()) {
@@ -56,8 +56,8 @@ SettingsBackup SettingsBackup::capturing(const FreeBudsClient& client) {
     b.headControl = toggles.headControl;
     b.autoPause = client.autoPause();
     b.lowLatency = client.lowLatency();
-    b.soundPreference = codeOf(client.soundPreference());
-    b.spatialAudio = codeOf(client.spatialAudio());
+    b.soundPreference = backupCodeOf(client.soundPreference());
+    b.spatialAudio = backupCodeOf(client.spatialAudio());
     b.multiConnect = client.multiConnect();
     b.caseTone = client.caseTone();
     b.caseOpeningTone = client.caseOpeningTone();

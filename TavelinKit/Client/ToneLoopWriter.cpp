@@ -6,10 +6,9 @@ namespace tavelin {
 
 namespace {
 
-constexpr int sampleRate = 44100;
 /// The largest volume change from one sample to the next: a full swing takes 10 ms, so a
 /// fade step never clicks.
-constexpr float volumeSlew = 1.0f / (0.010f * float(sampleRate));
+constexpr float volumeSlew = 1.0f / (0.010f * float(ToneLoopWriter::sampleRate));
 
 } // namespace
 

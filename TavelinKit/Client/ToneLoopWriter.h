@@ -14,6 +14,7 @@ namespace tavelin {
 class ToneLoopWriter {
 public:
     static constexpr int channels = 2;
+    static constexpr int sampleRate = 44100;
 
     /// Starts at the beginning of the sound, at `volume`.
     ToneLoopWriter(const TonePlayer::Sound& sound, float volume);

@@ -7,7 +7,6 @@
 namespace tavelin {
 
 namespace {
-constexpr std::uint8_t startMarker = 0x5A;
 constexpr std::size_t maxItemValue = 255;
 } // namespace
 

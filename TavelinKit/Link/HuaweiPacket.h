@@ -19,6 +19,8 @@ namespace tavelin {
 struct HuaweiPacket {
     /// The largest body whose LEN still fits in 16 bits.
     static constexpr std::size_t maxBodyLength = 0xFFFF - 3;
+    /// The byte every frame starts with.
+    static constexpr std::uint8_t startMarker = 0x5A;
 
     std::uint16_t command = 0;
     std::vector<Parameter> parameters;

@@ -9,7 +9,6 @@
 namespace tavelin {
 
 namespace {
-constexpr std::uint8_t startMarker = 0x5A;
 // The most items a frame can hold: a body of the longest length, all of empty items.
 constexpr std::size_t maxItems = (PacketDecoder::maxLength - 3) / 2;
 } // namespace
@@ -43,7 +42,7 @@ std::size_t PacketDecoder::cut(const std::uint8_t* data, std::size_t size, TimeP
                                std::vector<HuaweiPacket>& packets) {
     std::size_t start = 0;
     while (start < size) {
-        const void* marker = std::memchr(data + start, startMarker, size - start);
+        const void* marker = std::memchr(data + start, HuaweiPacket::startMarker, size - start);
         if (marker == nullptr) {
             return size;
         }

@@ -13,7 +13,7 @@ namespace tavelin {
 namespace {
 
 // An autostart entry is a few lines; anything much bigger is not ours to read whole.
-constexpr qint64 readLimit = 64 * 1024;
+constexpr qint64 entryReadLimit = 64 * 1024;
 
 // Whether the [Desktop Entry] group sets Hidden=true.
 bool markedHidden(const QByteArray& text) {
@@ -54,7 +54,7 @@ bool AutostartEntry::isEnabled() const {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    return !markedHidden(file.read(readLimit));
+    return !markedHidden(file.read(entryReadLimit));
 }
 
 std::optional<QString> AutostartEntry::setEnabled(bool on) const {

@@ -13,7 +13,7 @@ namespace tavelin {
 
 namespace {
 
-const QString service = QStringLiteral("org.bluez");
+const QString bluezService = QStringLiteral("org.bluez");
 const QString adapterInterface = QStringLiteral("org.bluez.Adapter1");
 const QString deviceInterface = QStringLiteral("org.bluez.Device1");
 const QString objectManagerInterface = QStringLiteral("org.freedesktop.DBus.ObjectManager");
@@ -131,7 +131,7 @@ void BlueZModel::start() {
         setState(State::unavailable);
         return;
     }
-    watcher_ = new QDBusServiceWatcher(service, connection_,
+    watcher_ = new QDBusServiceWatcher(bluezService, connection_,
                                        QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
@@ -176,8 +176,9 @@ const BlueZModel::Device* BlueZModel::device(const QString& path) const {
 
 void BlueZModel::read() {
     const quint64 generation = ++readGeneration_;
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        service, QStringLiteral("/"), objectManagerInterface, QStringLiteral("GetManagedObjects"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(bluezService, QStringLiteral("/"), objectManagerInterface,
+                                       QStringLiteral("GetManagedObjects"));
     whenAnswered(connection_.asyncCall(call), this, [this, generation](const QDBusMessage& reply) {
         if (generation != readGeneration_) {
             return;
@@ -310,8 +311,8 @@ void BlueZModel::onPropertiesChanged(const QDBusMessage& message) {
 
 void BlueZModel::connectDevice(const QString& devicePath,
                                std::function<void(std::optional<Refusal> refusal)> done) {
-    const QDBusMessage call = QDBusMessage::createMethodCall(service, devicePath, deviceInterface,
-                                                             QStringLiteral("Connect"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        bluezService, devicePath, deviceInterface, QStringLiteral("Connect"));
     whenAnswered(connection_.asyncCall(call, connectTimeoutMs), this,
                  [done = std::move(done)](const QDBusMessage& reply) {
                      if (!done) {

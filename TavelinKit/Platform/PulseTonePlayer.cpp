@@ -20,8 +20,8 @@ namespace tavelin {
 
 namespace {
 
-constexpr int sampleRate = 44100;
-constexpr pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32NE, sampleRate, ToneLoopWriter::channels};
+constexpr pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32NE, ToneLoopWriter::sampleRate,
+                                    ToneLoopWriter::channels};
 /// What the server keeps queued: short, so a volume change is heard within this time.
 constexpr pa_usec_t queuedSound = 60 * PA_USEC_PER_MSEC;
 

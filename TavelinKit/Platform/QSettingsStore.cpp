@@ -16,7 +16,7 @@ namespace tavelin {
 namespace {
 
 // Preferences are a few hundred bytes; a file far larger is not read into memory.
-constexpr qint64 readLimit = 1024 * 1024;
+constexpr qint64 settingsReadLimit = 1024 * 1024;
 
 std::filesystem::path fsPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -144,7 +144,7 @@ bool QSettingsStore::save() {
 }
 
 std::optional<QString> QSettingsStore::commitWorkingCopy() {
-    const auto read = BoundedFileReader::read(fsPath(workingPath_), readLimit);
+    const auto read = BoundedFileReader::read(fsPath(workingPath_), settingsReadLimit);
     if (read.status != BoundedFileReader::Status::ok) {
         return read.error;
     }

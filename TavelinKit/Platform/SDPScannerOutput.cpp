@@ -15,7 +15,7 @@ namespace {
 
 constexpr quint16 serviceNameAttribute = 0x0100;
 constexpr quint16 protocolDescriptorListAttribute = 0x0004;
-constexpr quint32 rfcommProtocol = 0x0003;
+constexpr quint32 rfcommProtocolUUID = 0x0003;
 // Deeper nesting than any real record; keeps the reading of hostile output flat.
 constexpr int depthLimit = 16;
 
@@ -95,7 +95,7 @@ std::optional<std::uint8_t> rfcommChannel(const Element& list) {
     for (const Element& protocol : list.children) {
         if (protocol.name != QLatin1String("sequence") || protocol.children.size() < 2 ||
             protocol.children[0].name != QLatin1String("uuid") ||
-            shortUuid(protocol.children[0].value) != rfcommProtocol) {
+            shortUuid(protocol.children[0].value) != rfcommProtocolUUID) {
             continue;
         }
         const Element& parameter = protocol.children[1];

@@ -1,6 +1,7 @@
 #include "Records/UpdateChecker.h"
 
 #include "Records/DiagnosticLog.h"
+#include "Settings/StoredDate.h"
 #include "Support/Completion.h"
 
 #include <QCoreApplication>
@@ -21,20 +22,6 @@
 namespace tavelin {
 
 namespace {
-
-std::optional<Clock::WallTime> storedDate(const SettingsStore& store, const QString& key) {
-    const QVariant value = store.value(key);
-    if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid()) {
-        return std::nullopt; // missing or not a date
-    }
-    return Clock::WallTime(std::chrono::milliseconds(value.toDateTime().toMSecsSinceEpoch()));
-}
-
-QDateTime toDateTime(Clock::WallTime time) {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
-}
 
 // The desktop's opener for the file; true when it took the file. An opener still running
 // after a while has the file open in a program and counts as a success. The task waits on

@@ -20,7 +20,7 @@ namespace tavelin {
 
 namespace {
 
-void log(const std::function<QString()>& message) {
+void downloadLog(const std::function<QString()>& message) {
     DiagnosticLog::write(UpdateChecker::category, message);
 }
 
@@ -84,7 +84,7 @@ QCoro::Task<> UpdateChecker::download() {
             removeDownloadFolder(*folder);
         }
         setState(State::failed(message(*error, services_.config.host)));
-        log([&] { return QStringLiteral("could not download: ") + error->description; });
+        downloadLog([&] { return QStringLiteral("could not download: ") + error->description; });
         co_return;
     }
 
@@ -96,7 +96,7 @@ QCoro::Task<> UpdateChecker::download() {
     downloadedInstaller_ = archive;
     if (!blocker) {
         setState(State::ready(version));
-        log([&] {
+        downloadLog([&] {
             return QStringLiteral("downloaded %1; ready to install").arg(offeredFileName(feed));
         });
         co_return;
@@ -109,7 +109,7 @@ QCoro::Task<> UpdateChecker::download() {
     }
     if (opened) {
         setState(State::openedInstaller(version));
-        log([&] {
+        downloadLog([&] {
             return QStringLiteral("downloaded %1; opened for a manual install (no write access)")
                 .arg(offeredFileName(feed));
         });
@@ -118,7 +118,7 @@ QCoro::Task<> UpdateChecker::download() {
             tr("The update was downloaded to %1 but could not be opened. Open it from there to "
                "install it by hand.")
                 .arg(archive)));
-        log([&] {
+        downloadLog([&] {
             return QStringLiteral("downloaded %1; could not open it for a manual install")
                 .arg(offeredFileName(feed));
         });
@@ -322,11 +322,12 @@ void UpdateChecker::install() {
             text[0] = text[0].toUpper();
         }
         setState(State::failed(text));
-        log([&] { return QStringLiteral("could not start the installation: ") + *problem; });
+        downloadLog(
+            [&] { return QStringLiteral("could not start the installation: ") + *problem; });
         return;
     }
     setState(State::installing(version));
-    log([&] {
+    downloadLog([&] {
         return QStringLiteral("installing %1: the app quits now and the helper replaces it")
             .arg(version);
     });

@@ -1,6 +1,7 @@
 #include "Support/BoundedFileReader.h"
 
 #include "Support/FileSystemCalls.h"
+#include "Support/PathText.h"
 
 #include <QFile>
 
@@ -18,10 +19,6 @@ namespace {
 
 using Result = BoundedFileReader::Result;
 using Status = BoundedFileReader::Status;
-
-QString pathText(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
 
 Result failed(Status status, QString error) {
     Result result;

@@ -15,7 +15,7 @@ namespace tavelin {
 
 namespace {
 
-QString failure(const std::filesystem::path& path, const char* step, int error) {
+QString appendFailure(const std::filesystem::path& path, const char* step, int error) {
     return QStringLiteral("cannot %1 %2: %3")
         .arg(QLatin1String(step), QFile::decodeName(QByteArray::fromStdString(path.native())),
              QString::fromStdString(std::generic_category().message(error)));
@@ -34,7 +34,7 @@ std::optional<QString> LineAppender::append(const std::filesystem::path& path,
             return QStringLiteral("refused to write %1: a symbolic link is in its place")
                 .arg(QFile::decodeName(QByteArray::fromStdString(path.native())));
         }
-        return failure(path, "open", errno);
+        return appendFailure(path, "open", errno);
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -59,10 +59,10 @@ std::optional<QString> LineAppender::append(const std::filesystem::path& path,
             // Nothing more can be done; the next line starts on a line of its own anyway.
         }
         ::close(fd);
-        return failure(path, "append to", error);
+        return appendFailure(path, "append to", error);
     }
     if (::close(fd) != 0) {
-        return failure(path, "close", errno);
+        return appendFailure(path, "close", errno);
     }
     return std::nullopt;
 }

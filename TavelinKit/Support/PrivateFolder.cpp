@@ -12,7 +12,7 @@ namespace tavelin {
 
 namespace {
 
-QString failure(const std::filesystem::path& path, int error) {
+QString folderFailure(const std::filesystem::path& path, int error) {
     return QStringLiteral("cannot make the folder %1: %2")
         .arg(QFile::decodeName(QByteArray::fromStdString(path.native())),
              QString::fromStdString(std::generic_category().message(error)));
@@ -27,7 +27,7 @@ std::optional<QString> PrivateFolder::make(const std::filesystem::path& path) {
     struct stat info {};
     while (!walk.empty() && ::stat(walk.c_str(), &info) != 0) {
         if (errno != ENOENT) {
-            return failure(walk, errno);
+            return folderFailure(walk, errno);
         }
         missing.push_back(walk);
         const std::filesystem::path parent = walk.parent_path();
@@ -38,7 +38,7 @@ std::optional<QString> PrivateFolder::make(const std::filesystem::path& path) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-            return failure(*it, errno);
+            return folderFailure(*it, errno);
         }
     }
     // The folder itself is looked at without following a link: a link there (say, to a
@@ -46,14 +46,14 @@ std::optional<QString> PrivateFolder::make(const std::filesystem::path& path) {
     // (A trailing separator would make the look follow it.)
     const std::filesystem::path folder = path.has_filename() ? path : path.parent_path();
     if (::lstat(folder.c_str(), &info) != 0) {
-        return failure(folder, errno);
+        return folderFailure(folder, errno);
     }
     if (S_ISLNK(info.st_mode)) {
         return QStringLiteral("refused to use the folder %1: a symbolic link is in its place")
             .arg(QFile::decodeName(QByteArray::fromStdString(folder.native())));
     }
     if (!S_ISDIR(info.st_mode)) {
-        return failure(folder, ENOTDIR);
+        return folderFailure(folder, ENOTDIR);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "Support/SafeFileWriter.h"
 
 #include "Support/FileSystemCalls.h"
+#include "Support/PathText.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,11 +18,8 @@ namespace tavelin {
 
 namespace {
 
-QString pathText(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
-SafeFileWriter::Failure failure(const std::filesystem::path& path, const char* step, int error) {
+SafeFileWriter::Failure writeFailure(const std::filesystem::path& path, const char* step,
+                                     int error) {
     return {error, QStringLiteral("cannot %1 %2: %3")
                        .arg(QLatin1String(step), pathText(path),
                             QString::fromStdString(std::generic_category().message(error)))};
@@ -69,13 +67,13 @@ std::optional<SafeFileWriter::Failure> SafeFileWriter::tryWrite(const std::files
     const std::filesystem::path folderPath = path.parent_path().empty() ? "." : path.parent_path();
     const std::string name = path.filename().native();
     if (name.empty() || name == "." || name == "..") {
-        return failure(path, "write", EINVAL);
+        return writeFailure(path, "write", EINVAL);
     }
     // Everything below is relative to the folder opened once, so a folder swapped while
     // the file is written cannot send the new file elsewhere.
     Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) {
-        return failure(folderPath, "open the folder", errno);
+        return writeFailure(folderPath, "open the folder", errno);
     }
 
     struct stat existing {};
@@ -92,7 +90,7 @@ std::optional<SafeFileWriter::Failure> SafeFileWriter::tryWrite(const std::files
             mode = existing.st_mode & 07777;
         }
     } else if (errno != ENOENT) {
-        return failure(path, "look at", errno);
+        return writeFailure(path, "look at", errno);
     }
     const mode_t finalMode = mode.value_or(0600);
 
@@ -106,17 +104,17 @@ std::optional<SafeFileWriter::Failure> SafeFileWriter::tryWrite(const std::files
         fd = ::openat(folder.get(), temporary.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) {
-            return failure(path, "create a file beside", errno);
+            return writeFailure(path, "create a file beside", errno);
         }
     }
     if (fd < 0) {
-        return failure(path, "create a file beside", EEXIST);
+        return writeFailure(path, "create a file beside", EEXIST);
     }
     Descriptor out(fd);
     const auto abandon = [&](const char* step, int error) {
         out.close();
         ::unlinkat(folder.get(), temporary.c_str(), 0);
-        return failure(path, step, error);
+        return writeFailure(path, step, error);
     };
 
     // The umask may have narrowed the mode given at creation; the file keeps its old mode.
@@ -133,17 +131,17 @@ std::optional<SafeFileWriter::Failure> SafeFileWriter::tryWrite(const std::files
     }
     if (const int error = out.close()) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
-        return failure(path, "close", error);
+        return writeFailure(path, "close", error);
     }
     if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
         const int error = errno;
         ::unlinkat(folder.get(), temporary.c_str(), 0);
-        return failure(path, "replace", error);
+        return writeFailure(path, "replace", error);
     }
     // The rename itself lives in the folder: without this a crash could bring back the old
     // file, or none. Some file systems cannot sync a folder; that is no failure of ours.
     if (::fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) {
-        return failure(folderPath, "flush the folder", errno);
+        return writeFailure(folderPath, "flush the folder", errno);
     }
     return std::nullopt;
 }

@@ -19,7 +19,7 @@ namespace tavelin {
 
 namespace {
 
-constexpr const char* engineSlot = "tavelinClientModel";
+constexpr const char* clientEngineSlot = "tavelinClientModel";
 
 /// What a client publishes before it has done anything; read while the model has none.
 struct StartState {
@@ -366,7 +366,7 @@ ClientModel* ClientModel::forEngine(QObject* engine) {
     if (engine == nullptr) {
         return nullptr;
     }
-    auto* model = qobject_cast<ClientModel*>(engine->property(engineSlot).value<QObject*>());
+    auto* model = qobject_cast<ClientModel*>(engine->property(clientEngineSlot).value<QObject*>());
     if (model == nullptr) {
         model = new ClientModel(nullptr, engine);
         setForEngine(engine, model);
@@ -375,7 +375,7 @@ ClientModel* ClientModel::forEngine(QObject* engine) {
 }
 
 void ClientModel::setForEngine(QObject* engine, ClientModel* model) {
-    engine->setProperty(engineSlot, QVariant::fromValue<QObject*>(model));
+    engine->setProperty(clientEngineSlot, QVariant::fromValue<QObject*>(model));
 }
 
 void ClientModel::setClient(FreeBudsClient* client) {

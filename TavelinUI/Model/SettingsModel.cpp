@@ -3,7 +3,7 @@
 namespace tavelin {
 
 namespace {
-constexpr const char* engineSlot = "tavelinSettingsModel";
+constexpr const char* settingsEngineSlot = "tavelinSettingsModel";
 } // namespace
 
 SettingsModel::SettingsModel(std::shared_ptr<SettingsStore> store, QObject* parent)
@@ -15,7 +15,8 @@ SettingsModel* SettingsModel::forEngine(QObject* engine) {
     if (engine == nullptr) {
         return nullptr;
     }
-    auto* model = qobject_cast<SettingsModel*>(engine->property(engineSlot).value<QObject*>());
+    auto* model =
+        qobject_cast<SettingsModel*>(engine->property(settingsEngineSlot).value<QObject*>());
     if (model == nullptr) {
         model = new SettingsModel({}, engine);
         setForEngine(engine, model);
@@ -24,7 +25,7 @@ SettingsModel* SettingsModel::forEngine(QObject* engine) {
 }
 
 void SettingsModel::setForEngine(QObject* engine, SettingsModel* model) {
-    engine->setProperty(engineSlot, QVariant::fromValue<QObject*>(model));
+    engine->setProperty(settingsEngineSlot, QVariant::fromValue<QObject*>(model));
 }
 
 QVariant SettingsModel::value(const QString& key, const QVariant& fallback) const {

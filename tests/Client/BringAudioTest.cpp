@@ -11,13 +11,13 @@ namespace {
 
 const QString gaveUpMessage =
     QStringLiteral("Could not bring the audio to this computer. Try again.");
-const QString computerID = QStringLiteral("0a0b0c0d0e0f");
+const QString bringComputerID = QStringLiteral("0a0b0c0d0e0f");
 
 QString started(const char* status) {
     return QStringLiteral("bring audio to this computer: started (status %1)")
         .arg(QString::fromLatin1(status));
 }
-const QString done = QStringLiteral("bring audio to this computer: done");
+const QString broughtLine = QStringLiteral("bring audio to this computer: done");
 const QString gaveUp = QStringLiteral("bring audio to this computer: gave up");
 
 /// Earbuds that know a phone, which has audio priority, and this computer.
@@ -30,7 +30,7 @@ struct BringAudioFixture : ::testing::Test {
         phone.isConnected = true;
         phone.audioPriority = true;
         ConnectedDevice computer;
-        computer.id = computerID;
+        computer.id = bringComputerID;
         computer.kind = DeviceKind::computer;
         h.earbuds.state().devices = {phone, computer};
     }
@@ -39,7 +39,7 @@ struct BringAudioFixture : ::testing::Test {
     FreeBudsClient& start(bool linkUp) {
         h.bluetooth.setConnected(ClientHarness::address, linkUp);
         FreeBudsClient& c = h.make();
-        c.computerIDOverride = computerID;
+        c.computerIDOverride = bringComputerID;
         c.start();
         h.clock.advance(3s);
         h.earbuds.clearReceived();
@@ -64,7 +64,8 @@ TEST_F(BringAudioFixture, AlreadyHereWithPriorityIsDoneAfterOneListRead) {
     EXPECT_FALSE(client.bringingAudio());
     EXPECT_EQ(sent(CommandID::devices), 1u);
     EXPECT_EQ(sent(CommandID::deviceStep) + sent(CommandID::setPriority), 0u);
-    EXPECT_EQ(h.logLines(QStringLiteral("audio")), (QStringList{started("connected"), done}));
+    EXPECT_EQ(h.logLines(QStringLiteral("audio")),
+              (QStringList{started("connected"), broughtLine}));
 }
 
 TEST_F(BringAudioFixture, ConnectedWithoutPriorityTakesIt) {
@@ -87,13 +88,14 @@ TEST_F(BringAudioFixture, ConnectedWithoutPriorityTakesIt) {
     EXPECT_FALSE(client.bringingAudio());
     EXPECT_TRUE(computerOnEarbuds().audioPriority);
     EXPECT_EQ(client.lastError(), std::nullopt);
-    EXPECT_EQ(h.logLines(QStringLiteral("audio")), (QStringList{started("connected"), done}));
+    EXPECT_EQ(h.logLines(QStringLiteral("audio")),
+              (QStringList{started("connected"), broughtLine}));
 }
 
 TEST_F(BringAudioFixture, EarbudsElsewhereAreConnectedAndGiveThisComputerTheAudio) {
     // The control channel comes over this computer's link: once it is open, the earbuds
     // list this computer as connected.
-    h.earbuds.state().channelHost = computerID;
+    h.earbuds.state().channelHost = bringComputerID;
     h.bluetooth.setConnectConnects(true);
     FreeBudsClient& client = start(false);
     ASSERT_EQ(client.status(), FreeBudsClient::Status::disconnected);
@@ -108,7 +110,8 @@ TEST_F(BringAudioFixture, EarbudsElsewhereAreConnectedAndGiveThisComputerTheAudi
     EXPECT_TRUE(computerOnEarbuds().audioPriority);
     EXPECT_FALSE(h.earbuds.state().devices[0].audioPriority);
     EXPECT_EQ(client.lastError(), std::nullopt);
-    EXPECT_EQ(h.logLines(QStringLiteral("audio")), (QStringList{started("disconnected"), done}));
+    EXPECT_EQ(h.logLines(QStringLiteral("audio")),
+              (QStringList{started("disconnected"), broughtLine}));
 }
 
 TEST_F(BringAudioFixture, GivesUpAfterTwentyFiveSecondsWhenTheEarbudsNeverConnect) {
@@ -129,11 +132,11 @@ TEST_F(BringAudioFixture, GivesUpAfterTwentyFiveSecondsWhenTheEarbudsNeverConnec
 
     // Another run may start now, and a success leaves the message alone.
     h.bluetooth.setConnectConnects(true);
-    h.earbuds.state().channelHost = computerID;
+    h.earbuds.state().channelHost = bringComputerID;
     client.bringAudioToThisComputer();
     h.clock.advance(10s);
     EXPECT_FALSE(client.bringingAudio());
-    EXPECT_EQ(h.logLines(QStringLiteral("audio")).last(), done);
+    EXPECT_EQ(h.logLines(QStringLiteral("audio")).last(), broughtLine);
     EXPECT_TRUE(computerOnEarbuds().audioPriority);
 }
 

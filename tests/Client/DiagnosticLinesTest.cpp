@@ -15,10 +15,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString computerID = QStringLiteral("a10b00ff102c");
-const QString music = QStringLiteral("com.apple.Music");
-const QString vlc = QStringLiteral("org.videolan.vlc");
-const QString firefox = QStringLiteral("org.mozilla.firefox");
+const QString linesComputerID = QStringLiteral("a10b00ff102c");
+const QString linesMusic = QStringLiteral("com.apple.Music");
+const QString linesVlc = QStringLiteral("org.videolan.vlc");
+const QString linesFirefox = QStringLiteral("org.mozilla.firefox");
 
 /// The info lines of the program's own log in the "client" category, switched on while
 /// this lives (they are off by default).
@@ -59,7 +59,7 @@ protected:
         h.earbuds.state().autoPause = true;
         h.earbuds.state().anc.mode = ANCMode::awareness;
         ConnectedDevice computer;
-        computer.id = computerID;
+        computer.id = linesComputerID;
         computer.name = QStringLiteral("Laptop");
         computer.kind = DeviceKind::computer;
         computer.isConnected = true;
@@ -70,7 +70,7 @@ protected:
 
     FreeBudsClient& connect() {
         FreeBudsClient& c = h.make();
-        c.computerIDOverride = computerID;
+        c.computerIDOverride = linesComputerID;
         c.audioSnapshot = [this](const QString&) { return fake.current; };
         c.start();
         h.clock.advance(3s);
@@ -93,7 +93,7 @@ protected:
 
     void computerStreams(bool flowing) {
         h.earbuds.state().devices.back().isPlaying = flowing;
-        h.earbuds.sendDeviceEvent(computerID);
+        h.earbuds.sendDeviceEvent(linesComputerID);
     }
 
     static QString decision(int ears, const QString& playing, const char* action) {
@@ -183,8 +183,8 @@ TEST_F(DiagnosticLinesTest, TheMediaKeyComingAndGoingIsWrittenOncePerChange) {
 }
 
 TEST_F(DiagnosticLinesTest, AWearChangeWritesItsDecisionAndThePause) {
-    fake.playerPlays[music] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({music});
+    fake.playerPlays[linesMusic] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({linesMusic});
     connectQuietly();
     const ClientMessages messages;
 
@@ -192,7 +192,7 @@ TEST_F(DiagnosticLinesTest, AWearChangeWritesItsDecisionAndThePause) {
     EXPECT_EQ(text(h.logLines()),
               text((QStringList{
                   "[wear] left in, right out, case --",
-                  decision(1, music, "pause"),
+                  decision(1, linesMusic, "pause"),
                   "[pause] by name: [com.apple.Music]; key needed: false, key allowed: true, "
                   "media key allowed: true",
                   "[pause] paused: by name [com.apple.Music], by key false",
@@ -242,13 +242,13 @@ TEST_F(DiagnosticLinesTest, AFindSoundLeftRingingThatCannotBeStoppedOnReturn) {
 TEST_F(DiagnosticLinesTest, AResumeByKeyThatAlsoStartedAnotherApp) {
     // The key pauses VLC; pressed again to resume, it also starts the browser, which has no
     // player interface, so the resume presses the key once more to stop it.
-    fake.current = FakePlaybackBackend::onEarbuds({vlc});
+    fake.current = FakePlaybackBackend::onEarbuds({linesVlc});
     int presses = 0;
     fake.onKey = [&] {
         ++presses;
         const QStringList now = presses == 1   ? QStringList{}
-                                : presses == 2 ? QStringList{vlc, firefox}
-                                               : QStringList{vlc};
+                                : presses == 2 ? QStringList{linesVlc, linesFirefox}
+                                               : QStringList{linesVlc};
         fake.current = FakePlaybackBackend::onEarbuds(now);
         computerStreams(!now.isEmpty());
     };

@@ -41,7 +41,7 @@ Bytes concat(Bytes a, const Bytes& b) {
 
 // Host addresses as the earbuds send them, and their ids.
 const Bytes macAddress{0xA1, 0x0B, 0x00, 0xFF, 0x10, 0x2C};
-const QString computerID = QStringLiteral("a10b00ff102c");
+const QString dispatchComputerID = QStringLiteral("a10b00ff102c");
 const Bytes phoneAddress{0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
 const QString phoneID = QStringLiteral("010203040506");
 const Bytes laptopAddress{0x11, 0x12, 0x13, 0x14, 0x15, 0x16};
@@ -87,7 +87,7 @@ protected:
         services.batteryHistory = std::make_shared<BatteryHistory>([data] { return data; });
         services.usageStats = std::make_shared<UsageStats>([data] { return data; });
         auto made = std::make_unique<FreeBudsClient>(BluetoothEnvironment{}, std::move(services));
-        made->computerIDOverride = computerID;
+        made->computerIDOverride = dispatchComputerID;
         QObject::connect(made.get(), &FreeBudsClient::changed, [this] { ++changes; });
         return made;
     }
@@ -908,8 +908,8 @@ TEST_F(DispatchTest, ThisComputerInTheDeviceList) {
         SCOPED_TRACE(row.line);
         client->apply(packet(CommandID::devices, {{4, macAddress}, {5, {row.state}}}));
         EXPECT_EQ(client->computerIsStreaming(), row.streaming);
-        ASSERT_NE(device(computerID), nullptr);
-        EXPECT_TRUE(device(computerID)->isThisComputer);
+        ASSERT_NE(device(dispatchComputerID), nullptr);
+        EXPECT_TRUE(device(dispatchComputerID)->isThisComputer);
         lines << QString::fromLatin1(row.line);
     }
     // Without a state byte nothing about the stream changes.
@@ -971,7 +971,7 @@ TEST_F(DeviceEventTest, VoicePriorityMovesToOneHostOrNone) {
     EXPECT_EQ(apply(packet(CommandID::deviceEvent, {{7, laptopAddress}})), 1);
     EXPECT_FALSE(device(phoneID)->voicePriority);
     EXPECT_TRUE(device(laptopID)->voicePriority);
-    EXPECT_FALSE(device(computerID)->voicePriority);
+    EXPECT_FALSE(device(dispatchComputerID)->voicePriority);
 
     EXPECT_EQ(apply(packet(CommandID::deviceEvent, {{7, Bytes(6, 0)}})), 1);
     for (const ConnectedDevice& d : client->devices()) {
@@ -984,7 +984,7 @@ TEST_F(DeviceEventTest, AudioPriorityChangesOneEntry) {
     EXPECT_FALSE(device(phoneID)->audioPriority);
     EXPECT_TRUE(device(laptopID)->audioPriority);
     EXPECT_EQ(apply(packet(CommandID::deviceEvent, {{9, concat(macAddress, {1})}})), 1);
-    EXPECT_TRUE(device(computerID)->audioPriority);
+    EXPECT_TRUE(device(dispatchComputerID)->audioPriority);
     EXPECT_TRUE(device(laptopID)->audioPriority);
 }
 
@@ -994,9 +994,9 @@ TEST_F(DeviceEventTest, AllThreeTagsInOnePacket) {
                                                     {5, concat(macAddress, {9})}})),
               3);
     EXPECT_FALSE(device(laptopID)->audioPriority);
-    EXPECT_TRUE(device(computerID)->voicePriority);
+    EXPECT_TRUE(device(dispatchComputerID)->voicePriority);
     EXPECT_FALSE(device(phoneID)->voicePriority);
-    EXPECT_TRUE(device(computerID)->isPlaying);
+    EXPECT_TRUE(device(dispatchComputerID)->isPlaying);
     EXPECT_EQ(client->computerIsStreaming(), true);
 }
 
@@ -1040,7 +1040,7 @@ TEST_F(DeviceEventTest, ThisComputerStream) {
         SCOPED_TRACE(row.line);
         client->apply(packet(CommandID::deviceEvent, {{5, concat(macAddress, {row.state})}}));
         EXPECT_EQ(client->computerIsStreaming(), row.streaming);
-        EXPECT_EQ(device(computerID)->isConnected, row.state != 0);
+        EXPECT_EQ(device(dispatchComputerID)->isConnected, row.state != 0);
         lines << QString::fromLatin1(row.line);
     }
     EXPECT_EQ(logged(QStringLiteral("stream")), lines);

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString refused =
+const QString hostsRefused =
     QStringLiteral("The earbuds did not accept that change. The previous value is shown.");
 const Bytes noHost(6, 0);
 
@@ -181,5 +181,5 @@ TEST_F(HostsFixture, MultiConnectionShowsAtOnceAndComesBackWhenUnconfirmed) {
     EXPECT_EQ(client().multiConnect(), true);
     h.clock.advance(5s);
     EXPECT_EQ(client().multiConnect(), false);
-    EXPECT_EQ(client().lastError(), refused);
+    EXPECT_EQ(client().lastError(), hostsRefused);
 }

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 namespace {
 
 /// The noise-control writes the earbuds received, as [mode, second byte].
-std::vector<Bytes> modeWrites(const EmulatedEarbuds& earbuds) {
+std::vector<Bytes> planModeWrites(const EmulatedEarbuds& earbuds) {
     std::vector<Bytes> out;
     for (const HuaweiPacket& p : earbuds.received(CommandID::setNoiseControl)) {
         out.push_back(p.value(1).value_or(Bytes{}));
@@ -58,7 +58,7 @@ TEST_F(PlanFixture, FocusCancelsNoiseNowAndSwitchesToAwarenessAtTheEnd) {
     EXPECT_FALSE(client().timedPlan().has_value());
     h.clock.advance(1s);
     EXPECT_EQ(client().anc().mode, ANCMode::awareness);
-    EXPECT_EQ(modeWrites(h.earbuds), (std::vector<Bytes>{{1, 0xFF}, {2, 0xFF}}));
+    EXPECT_EQ(planModeWrites(h.earbuds), (std::vector<Bytes>{{1, 0xFF}, {2, 0xFF}}));
     EXPECT_EQ(planLines().last(), QStringLiteral("focus ended"));
     EXPECT_EQ(pauses, 0);
 }
@@ -90,7 +90,7 @@ TEST_F(PlanFixture, SleepTurnsNoiseControlOffAndPausesAtTheEnd) {
     EXPECT_EQ(client().anc().mode, ANCMode::awareness);
     h.clock.advance(1800s);
     EXPECT_FALSE(client().timedPlan().has_value());
-    EXPECT_EQ(modeWrites(h.earbuds), (std::vector<Bytes>{{0, 0}}));
+    EXPECT_EQ(planModeWrites(h.earbuds), (std::vector<Bytes>{{0, 0}}));
     EXPECT_EQ(pauses, 1);
     // "sleep ended" waits for the pause.
     EXPECT_EQ(planLines().size(), 1);
@@ -108,7 +108,7 @@ TEST_F(PlanFixture, CancelEndsThePlanWithoutItsEndAction) {
     EXPECT_FALSE(client().timedPlan().has_value());
     EXPECT_EQ(planLines().last(), QStringLiteral("cancelled"));
     h.clock.advance(2000s);
-    EXPECT_TRUE(modeWrites(h.earbuds).empty());
+    EXPECT_TRUE(planModeWrites(h.earbuds).empty());
     EXPECT_EQ(pauses, 0);
     EXPECT_EQ(planLines().size(), 2);
 }
@@ -125,10 +125,10 @@ TEST_F(PlanFixture, ANewPlanReplacesTheRunningOne) {
 
     // The focus plan's time passes without effect; the sleep plan ends on its own time.
     h.clock.advance(1500s);
-    EXPECT_EQ(modeWrites(h.earbuds), (std::vector<Bytes>{{1, 0xFF}}));
+    EXPECT_EQ(planModeWrites(h.earbuds), (std::vector<Bytes>{{1, 0xFF}}));
     EXPECT_TRUE(client().timedPlan().has_value());
     h.clock.advance(301s);
-    EXPECT_EQ(modeWrites(h.earbuds), (std::vector<Bytes>{{1, 0xFF}, {0, 0}}));
+    EXPECT_EQ(planModeWrites(h.earbuds), (std::vector<Bytes>{{1, 0xFF}, {0, 0}}));
     EXPECT_EQ(pauses, 1);
 }
 
@@ -172,6 +172,6 @@ TEST_F(PlanFixture, WhileDisconnectedNothingStartsAndAnEndHasNoEffect) {
     h.clock.advance(1800s);
     EXPECT_FALSE(client().timedPlan().has_value());
     EXPECT_EQ(pauses, 0);
-    EXPECT_TRUE(modeWrites(h.earbuds).empty());
+    EXPECT_TRUE(planModeWrites(h.earbuds).empty());
     EXPECT_EQ(planLines().size(), 1);
 }

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString refused =
+const QString settersRefused =
     QStringLiteral("The earbuds did not accept that change. The previous value is shown.");
 
 using Items = std::vector<Parameter>;
@@ -162,7 +162,7 @@ TEST(ClientSetters, ValueIsShownAtOnceAndComesBackWithTheMessageWhenRefused) {
 
     h.clock.advance(1s);
     EXPECT_EQ(client.anc().mode, ANCMode::cancellation);
-    EXPECT_EQ(client.lastError(), refused);
+    EXPECT_EQ(client.lastError(), settersRefused);
     EXPECT_EQ(h.logLines(QStringLiteral("change")),
               QStringList{QStringLiteral("not confirmed: The earbuds did not answer.")});
 
@@ -184,7 +184,7 @@ TEST(ClientSetters, WithoutAChannelTheValueFlickersBack) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), true);
     EXPECT_EQ(client.lowLatency(), std::nullopt);
-    EXPECT_EQ(client.lastError(), refused);
+    EXPECT_EQ(client.lastError(), settersRefused);
 }
 
 TEST(ClientSetters, UnconditionalRevertOverridesAnAnswerConditionalKeepsIt) {
@@ -208,7 +208,7 @@ TEST(ClientSetters, UnconditionalRevertOverridesAnAnswerConditionalKeepsIt) {
     EXPECT_EQ(client.gestures().doubleTap, 7);
 
     h.clock.advance(5s);
-    EXPECT_EQ(client.lastError(), refused);
+    EXPECT_EQ(client.lastError(), settersRefused);
     EXPECT_EQ(client.spatialAudio(), SpatialAudio::off);
     EXPECT_EQ(client.gestures().doubleTap, 7);
 }
@@ -223,7 +223,7 @@ TEST(ClientSetters, ConditionalRevertPutsBackWhatItReplaced) {
     EXPECT_EQ(client.gestures().pinch.at(slot), GestureCode::none);
     h.clock.advance(5s);
     EXPECT_EQ(client.gestures().pinch.at(slot), before);
-    EXPECT_EQ(client.lastError(), refused);
+    EXPECT_EQ(client.lastError(), settersRefused);
 }
 
 TEST(ClientSetters, AdaptiveAwarenessShowsAnUnreadIntensityAsFiveAndTakesBothBack) {
@@ -277,7 +277,7 @@ TEST(ClientSetters, CaseOpeningToneRevertsToTheFreshValueOrTheOldOne) {
     EXPECT_EQ(client.caseOptionsBlock(), (Bytes{0x01, 0x00, 0x00}));
     h.clock.advance(5s);
     EXPECT_EQ(client.caseOpeningTone(), false);
-    EXPECT_EQ(client.lastError(), refused);
+    EXPECT_EQ(client.lastError(), settersRefused);
 
     // The fresh read itself fails: the value from before the call comes back.
     client.setCaseOpeningTone(true);

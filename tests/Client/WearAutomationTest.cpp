@@ -9,10 +9,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString computerID = QStringLiteral("a10b00ff102c");
-const QString music = QStringLiteral("com.apple.Music");
-const QString vlc = QStringLiteral("org.videolan.vlc");
-const QString firefox = QStringLiteral("org.mozilla.firefox");
+const QString wearComputerID = QStringLiteral("a10b00ff102c");
+const QString wearMusic = QStringLiteral("com.apple.Music");
+const QString wearVlc = QStringLiteral("org.videolan.vlc");
+const QString wearFirefox = QStringLiteral("org.mozilla.firefox");
 
 /// Emulated earbuds with their pause setting on, connected to a client whose computer is a
 /// fake: this computer is one of the earbuds' hosts and plays through them.
@@ -22,7 +22,7 @@ protected:
         h.enableLog();
         h.earbuds.state().autoPause = true;
         ConnectedDevice mac;
-        mac.id = computerID;
+        mac.id = wearComputerID;
         mac.name = QStringLiteral("Laptop");
         mac.kind = DeviceKind::computer;
         mac.isConnected = true;
@@ -31,7 +31,7 @@ protected:
         h.earbuds.state().wear = WearState{true, true, false, false};
 
         FreeBudsClient& c = h.make();
-        c.computerIDOverride = computerID;
+        c.computerIDOverride = wearComputerID;
         c.audioSnapshot = [this](const QString&) { return fake.current; };
         c.promptForPlaybackControl = [this] { ++prompts; };
         c.start();
@@ -55,15 +55,15 @@ protected:
     /// The earbuds tell whether this computer's audio flows to them.
     void computerStreams(bool flowing) {
         h.earbuds.state().devices.back().isPlaying = flowing;
-        h.earbuds.sendDeviceEvent(computerID);
+        h.earbuds.sendDeviceEvent(wearComputerID);
     }
 
     /// The Play/Pause key toggles a player without a script interface.
     void keyTogglesVLC() {
         fake.onKey = [this] {
-            const bool wasPlaying = fake.current.outputs.contains(vlc);
+            const bool wasPlaying = fake.current.outputs.contains(wearVlc);
             fake.current =
-                FakePlaybackBackend::onEarbuds(wasPlaying ? QStringList{} : QStringList{vlc});
+                FakePlaybackBackend::onEarbuds(wasPlaying ? QStringList{} : QStringList{wearVlc});
             computerStreams(!wasPlaying);
         };
     }
@@ -77,14 +77,14 @@ protected:
 } // namespace
 
 TEST_F(WearAutomationTest, AnEarbudOutPausesAndBackInResumes) {
-    fake.playerPlays[music] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({music});
+    fake.playerPlays[wearMusic] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
 
     wear(true, false);
     ASSERT_TRUE(client().playbackPolicy().pausedAt.has_value());
     ComputerPlayback::PausedMedia paused;
-    paused.players = {music};
-    paused.bundles = {music};
+    paused.players = {wearMusic};
+    paused.bundles = {wearMusic};
     paused.pausedAt = *client().playbackPolicy().pausedAt;
     EXPECT_EQ(client().pausedMedia(), paused);
     EXPECT_EQ(client().usageStats().month().autoPauses, 1);
@@ -107,7 +107,7 @@ TEST_F(WearAutomationTest, AnEarbudOutPausesAndBackInResumes) {
                                audio.arg(QString()) + QStringLiteral(" -> none"),
                            QStringLiteral("ears in 1, pause when removed true, resume on reinsert "
                                           "true, earbuds say streaming: true, ") +
-                               audio.arg(music) + QStringLiteral(" -> pause"),
+                               audio.arg(wearMusic) + QStringLiteral(" -> pause"),
                            QStringLiteral("ears in 2, pause when removed true, resume on reinsert "
                                           "true, earbuds say streaming: true, ") +
                                audio.arg(QString()) + QStringLiteral(" -> resume")}));
@@ -118,8 +118,8 @@ TEST_F(WearAutomationTest, AnEarbudOutPausesAndBackInResumes) {
 }
 
 TEST_F(WearAutomationTest, NothingIsPausedWhenTheEarbudsSayTheAudioDoesNotFlowOrNothingPlays) {
-    fake.playerPlays[music] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({music});
+    fake.playerPlays[wearMusic] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
     computerStreams(false);
     h.clock.runDue();
     ASSERT_EQ(client().computerIsStreaming(), false);
@@ -137,7 +137,7 @@ TEST_F(WearAutomationTest, NothingIsPausedWhenTheEarbudsSayTheAudioDoesNotFlowOr
 }
 
 TEST_F(WearAutomationTest, AResumeWaitsForThePauseThatIsStillVerifying) {
-    fake.current = FakePlaybackBackend::onEarbuds({vlc});
+    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
     keyTogglesVLC();
 
     wear(true, false);
@@ -158,7 +158,7 @@ TEST_F(WearAutomationTest, AResumeWaitsForThePauseThatIsStillVerifying) {
               (QStringList{"sent the Play/Pause key; started by it, other than what was paused: "
                            "[]",
                            "resumed: by name [], by key true"}));
-    EXPECT_EQ(fake.current.outputs, QStringList{vlc});
+    EXPECT_EQ(fake.current.outputs, QStringList{wearVlc});
     EXPECT_EQ(client().computerIsStreaming(), true);
     const QStringList all = h.logLines();
     EXPECT_LT(all.indexOf(QStringLiteral("[pause] paused: by name [], by key true")),
@@ -167,7 +167,7 @@ TEST_F(WearAutomationTest, AResumeWaitsForThePauseThatIsStillVerifying) {
 
 TEST_F(WearAutomationTest, AnEarbudOutAgainBeforeTheResumeLooksKeepsThePause) {
     wear(true, false);
-    fake.current = FakePlaybackBackend::onEarbuds({vlc});
+    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
     keyTogglesVLC();
 
     wear(false, false);
@@ -190,11 +190,11 @@ TEST_F(WearAutomationTest, AnEarbudOutAgainBeforeTheResumeLooksKeepsThePause) {
 }
 
 TEST_F(WearAutomationTest, SomethingElsePlayingOnReturnDropsThePause) {
-    fake.playerPlays[music] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({music});
+    fake.playerPlays[wearMusic] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
     wear(true, false);
     wear(false, false);
-    fake.current = FakePlaybackBackend::onEarbuds({firefox});
+    fake.current = FakePlaybackBackend::onEarbuds({wearFirefox});
 
     wear(true, false);
     EXPECT_EQ(h.logLines(QStringLiteral("resume")),
@@ -208,7 +208,7 @@ TEST_F(WearAutomationTest, SomethingElsePlayingOnReturnDropsThePause) {
 TEST_F(WearAutomationTest, APauseThatStoppedNothingAsksForTheKeyOnceAndResumesNothing) {
     // A player without a script interface, and the key cannot be pressed.
     fake.trusted = false;
-    fake.current = FakePlaybackBackend::onEarbuds({vlc});
+    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
     wear(true, false);
     EXPECT_TRUE(client().pausedMedia().isEmpty());
     EXPECT_EQ(client().playbackPolicy().pausedAt, std::nullopt);
@@ -226,7 +226,7 @@ TEST_F(WearAutomationTest, APauseThatStoppedNothingAsksForTheKeyOnceAndResumesNo
     // Without the earbuds' word on the stream the key is not allowed: no prompt at all.
     wear(true, true);
     h.earbuds.state().devices.back().isConnected = false;
-    h.earbuds.sendDeviceEvent(computerID);
+    h.earbuds.sendDeviceEvent(wearComputerID);
     h.clock.runDue();
     ASSERT_EQ(client().computerIsStreaming(), std::nullopt);
     wear(false, true);
@@ -235,7 +235,7 @@ TEST_F(WearAutomationTest, APauseThatStoppedNothingAsksForTheKeyOnceAndResumesNo
 }
 
 TEST_F(WearAutomationTest, AResumeCancelledDuringItsWaitGoesOnAtOnce) {
-    fake.current = FakePlaybackBackend::onEarbuds({vlc});
+    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
     keyTogglesVLC();
     wear(true, false);
     h.clock.advance(700ms);
@@ -254,7 +254,7 @@ TEST_F(WearAutomationTest, AResumeCancelledDuringItsWaitGoesOnAtOnce) {
 }
 
 TEST_F(WearAutomationTest, ADisconnectionForgetsThePauseButNotTheRunningPauseTask) {
-    fake.current = FakePlaybackBackend::onEarbuds({vlc});
+    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
     keyTogglesVLC();
     wear(true, false);
     wear(true, true); // a resume waits for the pause
@@ -279,8 +279,8 @@ TEST_F(WearAutomationTest, ADisconnectionForgetsThePauseButNotTheRunningPauseTas
 }
 
 TEST_F(WearAutomationTest, ThePauseSettingOffOrUnknownClearsAPendingPause) {
-    fake.playerPlays[music] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({music});
+    fake.playerPlays[wearMusic] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
     wear(true, false);
     ASSERT_TRUE(client().playbackPolicy().pausedAt.has_value());
 
@@ -313,8 +313,8 @@ TEST_F(WearAutomationTest, ResumeOnReinsertReadsOnlyABooleanAsOff) {
     }
 
     // Read at every decision: turned off while an earbud is out, nothing resumes.
-    fake.playerPlays[music] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({music});
+    fake.playerPlays[wearMusic] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
     h.settings->remove(FreeBudsClient::resumeOnReinsertKey);
     wear(true, false);
     h.settings->setValue(FreeBudsClient::resumeOnReinsertKey, false);

@@ -15,10 +15,10 @@ namespace {
 
 const X11HotKey controlAltN{'n', X11HotKey::controlMask | X11HotKey::mod1Mask};
 
-struct Disconnect {
+struct GrabDisconnect {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
-using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
+using GrabConnection = std::unique_ptr<xcb_connection_t, GrabDisconnect>;
 
 struct Seen {
     int presses = 0;   // presses of the grabbed combination
@@ -54,8 +54,8 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
-    Connection connect() {
-        Connection connection(xcb_connect(display.name().constData(), nullptr));
+    GrabConnection connect() {
+        GrabConnection connection(xcb_connect(display.name().constData(), nullptr));
         EXPECT_EQ(xcb_connection_has_error(connection.get()), 0);
         return connection;
     }
@@ -70,7 +70,7 @@ protected:
 } // namespace
 
 TEST_F(XcbKeyGrabTest, SeesEachPressOfTheCombinationAndNothingElse) {
-    const Connection connection = connect();
+    const GrabConnection connection = connect();
     XcbKeyGrab grab(connection.get());
     ASSERT_TRUE(grab.grab(controlAltN));
 
@@ -93,7 +93,7 @@ TEST_F(XcbKeyGrabTest, SeesEachPressOfTheCombinationAndNothingElse) {
 }
 
 TEST_F(XcbKeyGrabTest, WorksWithCapsLockAndNumLockOn) {
-    const Connection connection = connect();
+    const GrabConnection connection = connect();
     XcbKeyGrab grab(connection.get());
     ASSERT_TRUE(grab.grab(controlAltN));
 
@@ -110,9 +110,9 @@ TEST_F(XcbKeyGrabTest, WorksWithCapsLockAndNumLockOn) {
 }
 
 TEST_F(XcbKeyGrabTest, RefusedWhileAnotherClientHoldsTheCombination) {
-    const Connection first = connect();
-    const Connection second = connect();
-    const Connection third = connect();
+    const GrabConnection first = connect();
+    const GrabConnection second = connect();
+    const GrabConnection third = connect();
     auto holder = std::make_unique<XcbKeyGrab>(first.get());
     ASSERT_TRUE(holder->grab(controlAltN));
 
@@ -132,15 +132,15 @@ TEST_F(XcbKeyGrabTest, RefusedWhileAnotherClientHoldsTheCombination) {
     // client gets both combinations in every lock state.
     holder.reset();
     capsHolder.reset();
-    const Connection fourth = connect();
+    const GrabConnection fourth = connect();
     XcbKeyGrab next(fourth.get());
     EXPECT_TRUE(next.grab(controlAltN));
     EXPECT_TRUE(next.grab(X11HotKey{'m', X11HotKey::controlMask}));
 }
 
 TEST_F(XcbKeyGrabTest, LettingGoFreesTheCombinationForOthers) {
-    const Connection first = connect();
-    const Connection second = connect();
+    const GrabConnection first = connect();
+    const GrabConnection second = connect();
     XcbKeyGrab grab(first.get());
     XcbKeyGrab other(second.get());
 

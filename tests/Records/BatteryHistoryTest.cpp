@@ -15,10 +15,10 @@ namespace tavelin {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::system_clock;
+using UtcClock = std::chrono::system_clock;
 
-BatteryState reading(std::optional<int> left, std::optional<int> right,
-                     std::optional<int> caseLevel = std::nullopt) {
+BatteryState historyReading(std::optional<int> left, std::optional<int> right,
+                            std::optional<int> caseLevel = std::nullopt) {
     BatteryState state;
     state.left = left;
     state.right = right;
@@ -53,7 +53,7 @@ protected:
     }
 
     QTemporaryDir temp;
-    Clock::time_point now = Clock::time_point(1'700'000'000s) + 900ms;
+    UtcClock::time_point now = UtcClock::time_point(1'700'000'000s) + 900ms;
 };
 
 TEST(BatteryHistoryFields, FormatsLevelsAndChargingFlags) {
@@ -61,17 +61,20 @@ TEST(BatteryHistoryFields, FormatsLevelsAndChargingFlags) {
         BatteryState state;
         const char* expected;
     };
-    BatteryState caseCharging = reading(80, std::nullopt, 45);
+    BatteryState caseCharging = historyReading(80, std::nullopt, 45);
     caseCharging.chargingCase = true;
-    BatteryState allCharging = reading(5, 100, 0);
+    BatteryState allCharging = historyReading(5, 100, 0);
     allCharging.chargingLeft = allCharging.chargingRight = allCharging.chargingCase = true;
-    BatteryState rightOnly = reading(std::nullopt, 7);
+    BatteryState rightOnly = historyReading(std::nullopt, 7);
     rightOnly.chargingRight = true;
-    BatteryState withGlobal = reading(80, 80);
+    BatteryState withGlobal = historyReading(80, 80);
     withGlobal.global = 55;
     const Case cases[] = {
-        {reading(80, 80), "80,80,,-"}, {caseCharging, "80,,45,C"}, {allCharging, "5,100,0,LRC"},
-        {rightOnly, ",7,,R"},          {withGlobal, "80,80,,-"},
+        {historyReading(80, 80), "80,80,,-"},
+        {caseCharging, "80,,45,C"},
+        {allCharging, "5,100,0,LRC"},
+        {rightOnly, ",7,,R"},
+        {withGlobal, "80,80,,-"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BatteryHistory::fields(c.state), QString::fromLatin1(c.expected));
@@ -80,14 +83,14 @@ TEST(BatteryHistoryFields, FormatsLevelsAndChargingFlags) {
 
 TEST_F(BatteryHistoryTest, FirstReadingCreatesFolderAndWritesWholeSeconds) {
     auto history = makeHistory();
-    history->record(reading(80, 80));
+    history->record(historyReading(80, 80));
     EXPECT_EQ(history->contents(), QStringLiteral("1700000000,80,80,,-\n"));
     EXPECT_EQ(fileBytes(), QByteArray("1700000000,80,80,,-\n"));
 }
 
 TEST_F(BatteryHistoryTest, ReadingWithoutEarbudLevelsWritesNothing) {
     auto history = makeHistory();
-    BatteryState state = reading(std::nullopt, std::nullopt, 45);
+    BatteryState state = historyReading(std::nullopt, std::nullopt, 45);
     state.global = 60;
     state.chargingLeft = state.chargingCase = true;
     history->record(state);
@@ -98,7 +101,7 @@ TEST_F(BatteryHistoryTest, ReadingWithoutEarbudLevelsWritesNothing) {
 
 TEST_F(BatteryHistoryTest, WritesOnlyReadingsThatDifferFromTheLastOneWritten) {
     auto history = makeHistory();
-    BatteryState first = reading(80, 80);
+    BatteryState first = historyReading(80, 80);
     first.global = 80;
     BatteryState sameButGlobal = first;
     sameButGlobal.global = 79;
@@ -108,7 +111,7 @@ TEST_F(BatteryHistoryTest, WritesOnlyReadingsThatDifferFromTheLastOneWritten) {
     history->record(first);
     history->record(sameButGlobal);
     now += 60s;
-    history->record(reading(79, 80));
+    history->record(historyReading(79, 80));
     now += 60s;
     history->record(first);
 
@@ -118,9 +121,9 @@ TEST_F(BatteryHistoryTest, WritesOnlyReadingsThatDifferFromTheLastOneWritten) {
 }
 
 TEST_F(BatteryHistoryTest, NewInstanceWritesItsFirstReadingEvenWhenTheFileEndsWithIt) {
-    makeHistory()->record(reading(50, 50));
+    makeHistory()->record(historyReading(50, 50));
     now += 10s;
-    makeHistory()->record(reading(50, 50));
+    makeHistory()->record(historyReading(50, 50));
     EXPECT_EQ(fileBytes(), QByteArray("1700000000,50,50,,-\n1700000010,50,50,,-\n"));
 }
 
@@ -128,7 +131,7 @@ TEST_F(BatteryHistoryTest, DestructionWritesEveryQueuedLine) {
     auto history = makeHistory();
     QByteArray expected;
     for (int level = 0; level <= 100; ++level) {
-        history->record(reading(level, 100 - level));
+        history->record(historyReading(level, 100 - level));
         expected += "1700000000," + QByteArray::number(level) + ',' +
                     QByteArray::number(100 - level) + ",,-\n";
     }
@@ -158,27 +161,27 @@ TEST_F(BatteryHistoryTest, HalvesTheFileOnlyAboveTheCap) {
         const QByteArray old = linesOfSize(7, cap);
         ASSERT_EQ(old.size(), cap);
         writeFile(old);
-        makeHistory()->record(reading(80, 80));
+        makeHistory()->record(historyReading(80, 80));
         EXPECT_EQ(fileBytes(), old + newLine);
     }
     {
         SCOPED_TRACE("one byte above, 7 lines: the newest 3 stay");
         const QByteArray old = linesOfSize(7, cap + 1);
         writeFile(old);
-        makeHistory()->record(reading(80, 80));
+        makeHistory()->record(historyReading(80, 80));
         const QList<QByteArray> lines = old.split('\n');
         EXPECT_EQ(fileBytes(), lines[4] + '\n' + lines[5] + '\n' + lines[6] + '\n' + newLine);
     }
     {
         SCOPED_TRACE("one line above the cap: nothing of it stays");
         writeFile(linesOfSize(1, cap + 1));
-        makeHistory()->record(reading(80, 80));
+        makeHistory()->record(historyReading(80, 80));
         EXPECT_EQ(fileBytes(), "\n" + newLine);
     }
     {
         SCOPED_TRACE("empty pieces do not count as lines");
         writeFile("a\n\n\nb\n\nc\nd" + QByteArray(cap, '\n'));
-        makeHistory()->record(reading(80, 80));
+        makeHistory()->record(historyReading(80, 80));
         EXPECT_EQ(fileBytes(), "c\nd\n" + newLine);
     }
 }
@@ -186,7 +189,7 @@ TEST_F(BatteryHistoryTest, HalvesTheFileOnlyAboveTheCap) {
 TEST_F(BatteryHistoryTest, SmallCapKeepsTheFileNearTheCap) {
     auto history = makeHistory(100);
     for (int level = 0; level < 50; ++level) {
-        history->record(reading(level, 50));
+        history->record(historyReading(level, 50));
     }
     const QString text = history->contents();
     // Each line is 20 bytes: the file never passes the cap by more than one line.
@@ -202,14 +205,14 @@ TEST_F(BatteryHistoryTest, UnwritableFolderLosesTheLineQuietly) {
     blocker.close();
 
     auto history = makeHistory();
-    history->record(reading(80, 80));
-    history->record(reading(70, 80));
+    history->record(historyReading(80, 80));
+    history->record(historyReading(70, 80));
     EXPECT_EQ(history->contents(), QString());
 
     // The failed reading is not retried: it was the last one seen.
     ASSERT_TRUE(QFile::remove(folder()));
-    history->record(reading(70, 80));
-    history->record(reading(60, 80));
+    history->record(historyReading(70, 80));
+    history->record(historyReading(60, 80));
     EXPECT_EQ(history->contents(), QStringLiteral("1700000000,60,80,,-\n"));
 }
 

@@ -34,7 +34,7 @@
 namespace tavelin {
 namespace {
 
-using Clock = std::chrono::system_clock;
+using UtcClock = std::chrono::system_clock;
 
 QByteArray readAll(const std::string& path) {
     QFile file(QString::fromStdString(path));
@@ -57,7 +57,7 @@ QByteArray lines(int count, int width, char fill) {
     return out;
 }
 
-BatteryState reading(int left, int right) {
+BatteryState keptReading(int left, int right) {
     BatteryState state;
     state.left = left;
     state.right = right;
@@ -115,7 +115,7 @@ public:
     std::map<std::string, std::optional<QString>> touchEveryFile() const {
         std::map<std::string, std::optional<QString>> errors;
         usageStats()->countAutoPause();
-        batteryHistory()->record(reading(55, 56)); // destruction waits for the file work
+        batteryHistory()->record(keptReading(55, 56)); // destruction waits for the file work
         DiagnosticLog::writeMessage(QStringLiteral("test"), QStringLiteral("one more line"));
         DiagnosticLog::flush();
         errors[autostart()] = autostartEntry().setEnabled(true);
@@ -130,7 +130,9 @@ public:
         return errors;
     }
 
-    static Clock::time_point now() { return Clock::time_point(std::chrono::seconds(1700000000)); }
+    static UtcClock::time_point now() {
+        return UtcClock::time_point(std::chrono::seconds(1700000000));
+    }
 
 private:
     std::filesystem::path root_;
@@ -553,7 +555,7 @@ TEST_F(KeptFilesTest, HistoriesThatAreNoTextOrFarPastTheirBoundAreStillTrimmed) 
             const auto folder = files.data();
             BatteryHistory history([folder] { return folder; }, 50,
                                    [] { return KeptFiles::now(); });
-            history.record(reading(80, 80));
+            history.record(keptReading(80, 80));
         }
         EXPECT_EQ(readAll(files.history()), c.expected);
     }

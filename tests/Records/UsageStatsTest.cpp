@@ -20,10 +20,10 @@ namespace tavelin {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::system_clock;
+using UtcClock = std::chrono::system_clock;
 
-Clock::time_point at(const QDateTime& time) {
-    return Clock::time_point(std::chrono::milliseconds(time.toMSecsSinceEpoch()));
+UtcClock::time_point at(const QDateTime& time) {
+    return UtcClock::time_point(std::chrono::milliseconds(time.toMSecsSinceEpoch()));
 }
 
 class UsageStatsTest : public ::testing::Test {
@@ -52,7 +52,7 @@ protected:
 
     QTemporaryDir temp;
     std::string directory = QFile::encodeName(folder()).toStdString();
-    Clock::time_point now = at(QDateTime(QDate(2024, 3, 10), QTime(12, 0), QTimeZone::utc()));
+    UtcClock::time_point now = at(QDateTime(QDate(2024, 3, 10), QTime(12, 0), QTimeZone::utc()));
 };
 
 TEST_F(UsageStatsTest, CountsByModeAndWritesCompactSortedJson) {

@@ -12,15 +12,15 @@ using namespace tavelin::test;
 
 namespace {
 
-QColor rgb(double r, double g, double b) {
+QColor rowRgb(double r, double g, double b) {
     return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
 }
 
-const QColor gray = rgb(0.56, 0.56, 0.58);
-const QColor orange = rgb(1.0, 0.58, 0.0);
-const QColor red = rgb(1.0, 0.23, 0.19);
+const QColor rowGray = rowRgb(0.56, 0.56, 0.58);
+const QColor rowOrange = rowRgb(1.0, 0.58, 0.0);
+const QColor rowRed = rowRgb(1.0, 0.23, 0.19);
 
-void expectSameColor(const QColor& actual, const QColor& expected) {
+void expectSameRowColor(const QColor& actual, const QColor& expected) {
     EXPECT_NEAR(actual.redF(), expected.redF(), 0.005);
     EXPECT_NEAR(actual.greenF(), expected.greenF(), 0.005);
     EXPECT_NEAR(actual.blueF(), expected.blueF(), 0.005);
@@ -76,16 +76,16 @@ TEST(BatteryTile, LevelColourWarnsOnlyWhenLowAndNotCharging) {
         std::optional<QColor> color; // absent: the theme's good colour
     };
     const std::vector<Case> cases{
-        {15, false, red},
-        {16, false, orange},
-        {30, false, orange},
+        {15, false, rowRed},
+        {16, false, rowOrange},
+        {30, false, rowOrange},
         {31, false, {}},
-        {0, false, red},
+        {0, false, rowRed},
         {100, false, {}},
         {5, true, {}},
         {30, true, {}},
-        {std::nullopt, false, gray},
-        {std::nullopt, true, gray},
+        {std::nullopt, false, rowGray},
+        {std::nullopt, true, rowGray},
     };
     for (const AppTheme theme : {AppTheme::gold, AppTheme::white}) {
         Tiles t(theme);
@@ -97,8 +97,8 @@ TEST(BatteryTile, LevelColourWarnsOnlyWhenLowAndNotCharging) {
                          << " charging " << c.charging);
             tile->setProperty("level", c.level ? QVariant(*c.level) : QVariant());
             tile->setProperty("charging", c.charging);
-            expectSameColor(tile->property("levelColor").value<QColor>(),
-                            c.color.value_or(t.style().batteryGood));
+            expectSameRowColor(tile->property("levelColor").value<QColor>(),
+                               c.color.value_or(t.style().batteryGood));
         }
     }
 }
@@ -209,5 +209,5 @@ TEST(BatteryTile, ReducedMotionShowsChargingSteadyAtFullStrength) {
     EXPECT_DOUBLE_EQ(tile->property("boltGlow").toDouble(), 6.0);
     EXPECT_DOUBLE_EQ(tile->property("barOpacity").toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(tile->property("glowRadius").toDouble(), 4.0);
-    expectSameColor(tile->property("levelColor").value<QColor>(), t.style().batteryGood);
+    expectSameRowColor(tile->property("levelColor").value<QColor>(), t.style().batteryGood);
 }

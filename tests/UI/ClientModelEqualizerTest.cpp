@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString laptopID = QStringLiteral("0a0b0c0d0e0f");
+const QString equalizerLaptopID = QStringLiteral("0a0b0c0d0e0f");
 
 /// The shell's info lines while it lives (the handler before it still sees every message).
 class ShellLines {
@@ -60,7 +60,7 @@ struct ModelFixture : ::testing::Test {
         s.equalizer = 100;
         s.offeredPresets = {17, 5};
         ConnectedDevice laptop;
-        laptop.id = laptopID;
+        laptop.id = equalizerLaptopID;
         laptop.kind = DeviceKind::computer;
         s.devices.push_back(laptop);
         client = &earbuds.connected();

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString probe = QStringLiteral(R"QML(
+const QString updatesProbe = QStringLiteral(R"QML(
     QtObject {
         property string kind: Client.updateState.kind
         property string version: Client.updateState.version
@@ -36,7 +36,7 @@ TEST(ClientModelUpdates, StateNotesAndFirmwareReachTheViews) {
                      "firmware":{"FreeBuds Pro 3":"1.2.0"}})");
     FreeBudsClient& client = earbuds.make();
     QmlHarness h(&client);
-    QObject* view = h.create(probe);
+    QObject* view = h.create(updatesProbe);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->property("kind").toString(), QStringLiteral("idle"));
     EXPECT_TRUE(view->property("notesAbsent").toBool());

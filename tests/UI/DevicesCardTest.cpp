@@ -14,9 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString computerID = QStringLiteral("0a0b0c0d0e0f");
-const QString phoneID = QStringLiteral("665544332211");
-const QString laptopID = QStringLiteral("a1a2a3a4a5a6");
+const QString cardComputerID = QStringLiteral("0a0b0c0d0e0f");
+const QString cardPhoneID = QStringLiteral("665544332211");
+const QString cardLaptopID = QStringLiteral("a1a2a3a4a5a6");
 const QString gaveUp = QStringLiteral("Could not bring the audio to this computer. Try again.");
 
 ConnectedDevice host(const QString& id, const char* name, DeviceKind kind, bool connected,
@@ -34,9 +34,9 @@ ConnectedDevice host(const QString& id, const char* name, DeviceKind kind, bool 
 /// This computer (connected and playing), a phone with the audio priority and a laptop that
 /// is known but not connected, in the earbuds' order.
 std::vector<ConnectedDevice> threeHosts() {
-    return {host(computerID, "Workstation", DeviceKind::computer, true, false, true),
-            host(phoneID, "Phone <i>", DeviceKind::phone, true, true),
-            host(laptopID, "Old laptop", DeviceKind::other, false)};
+    return {host(cardComputerID, "Workstation", DeviceKind::computer, true, false, true),
+            host(cardPhoneID, "Phone <i>", DeviceKind::phone, true, true),
+            host(cardLaptopID, "Old laptop", DeviceKind::other, false)};
 }
 
 /// Starts the client over earbuds that know these hosts, with this computer's own address
@@ -45,7 +45,7 @@ FreeBudsClient& start(PanelHarness& p, std::vector<ConnectedDevice> hosts, bool 
     p.earbuds.earbuds.state().devices = std::move(hosts);
     p.earbuds.bluetooth.setConnected(ClientHarness::address, linkUp);
     FreeBudsClient& client = p.make();
-    client.computerIDOverride = computerID;
+    client.computerIDOverride = cardComputerID;
     client.start();
     p.advance(3s);
     return client;
@@ -102,10 +102,11 @@ TEST(DevicesCard, ListsEveryHostWithItsStateAndControls) {
         bool divider;
     };
     const std::vector<Row> rows{
-        {computerID, "Workstation", "This computer · Playing", "laptopcomputer", true, "xmark",
+        {cardComputerID, "Workstation", "This computer · Playing", "laptopcomputer", true, "xmark",
          "Disconnect this computer", false},
-        {phoneID, "Phone <i>", "Connected", "iphone", true, "xmark", "Disconnect", true},
-        {laptopID, "Old laptop", "Not connected", "laptopcomputer", false, "link", "Connect", true},
+        {cardPhoneID, "Phone <i>", "Connected", "iphone", true, "xmark", "Disconnect", true},
+        {cardLaptopID, "Old laptop", "Not connected", "laptopcomputer", false, "link", "Connect",
+         true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id.toStdString());
@@ -129,8 +130,8 @@ TEST(DevicesCard, ListsEveryHostWithItsStateAndControls) {
             ->property("selected")
             .toBool();
     };
-    EXPECT_TRUE(accentCircle(laptopID));
-    EXPECT_FALSE(accentCircle(phoneID));
+    EXPECT_TRUE(accentCircle(cardLaptopID));
+    EXPECT_FALSE(accentCircle(cardPhoneID));
     expectPlainTextOnly(p.body());
     EXPECT_TRUE(p.shown("bringAudioButton", p.item("devicesCard")));
 }
@@ -143,7 +144,7 @@ TEST(DevicesCard, ConnectAndDisconnectFollowTheRowsHost) {
         QString id;
         bool connectedAfter;
     };
-    for (const Case& c : {Case{laptopID, true}, Case{phoneID, false}}) {
+    for (const Case& c : {Case{cardLaptopID, true}, Case{cardPhoneID, false}}) {
         SCOPED_TRACE(c.id.toStdString());
         p.earbuds.earbuds.clearReceived();
         p.click("connectIcon", row(p, c.id));
@@ -161,8 +162,8 @@ TEST(DevicesCard, PriorityIconsShowAndChangeTheHostsPriorities) {
     PanelHarness p;
     start(p, threeHosts());
     p.show();
-    QQuickItem* phone = row(p, phoneID);
-    QQuickItem* computer = row(p, computerID);
+    QQuickItem* phone = row(p, cardPhoneID);
+    QQuickItem* computer = row(p, cardComputerID);
     EXPECT_TRUE(p.item("audioPriorityIcon", phone)->property("isOn").toBool());
     EXPECT_FALSE(p.item("voicePriorityIcon", phone)->isEnabled()) << "voice follows all audio";
     EXPECT_FALSE(p.item("audioPriorityIcon", computer)->property("isOn").toBool());
@@ -170,24 +171,24 @@ TEST(DevicesCard, PriorityIconsShowAndChangeTheHostsPriorities) {
 
     // All audio to this computer: shown at once on both rows, then the earbuds agree.
     p.click("audioPriorityIcon", computer);
-    computer = row(p, computerID);
-    phone = row(p, phoneID);
+    computer = row(p, cardComputerID);
+    phone = row(p, cardPhoneID);
     EXPECT_TRUE(p.item("audioPriorityIcon", computer)->property("isOn").toBool());
     EXPECT_FALSE(p.item("audioPriorityIcon", phone)->property("isOn").toBool());
     EXPECT_FALSE(p.item("voicePriorityIcon", computer)->isEnabled());
     EXPECT_TRUE(p.item("voicePriorityIcon", phone)->isEnabled());
     p.advance(2s);
-    EXPECT_TRUE(onEarbuds(p, computerID).audioPriority);
-    EXPECT_FALSE(onEarbuds(p, phoneID).audioPriority);
+    EXPECT_TRUE(onEarbuds(p, cardComputerID).audioPriority);
+    EXPECT_FALSE(onEarbuds(p, cardPhoneID).audioPriority);
 
     // A press on an icon that is on turns it off; voice goes to the phone.
-    p.click("audioPriorityIcon", row(p, computerID));
+    p.click("audioPriorityIcon", row(p, cardComputerID));
     p.advance(2s);
-    EXPECT_FALSE(onEarbuds(p, computerID).audioPriority);
-    p.click("voicePriorityIcon", row(p, phoneID));
-    EXPECT_TRUE(p.item("voicePriorityIcon", row(p, phoneID))->property("isOn").toBool());
+    EXPECT_FALSE(onEarbuds(p, cardComputerID).audioPriority);
+    p.click("voicePriorityIcon", row(p, cardPhoneID));
+    EXPECT_TRUE(p.item("voicePriorityIcon", row(p, cardPhoneID))->property("isOn").toBool());
     p.advance(2s);
-    EXPECT_TRUE(onEarbuds(p, phoneID).voicePriority);
+    EXPECT_TRUE(onEarbuds(p, cardPhoneID).voicePriority);
 }
 
 // The settings window's form of the row: a text button, no priority icons, and never
@@ -219,8 +220,9 @@ TEST(DevicesCard, TextFormOfTheRow) {
         QString text;
         bool accent;
     };
-    for (const Case& c : {Case{computerID, "Disconnect", false}, Case{phoneID, "Disconnect", false},
-                          Case{laptopID, "Connect", true}}) {
+    for (const Case& c :
+         {Case{cardComputerID, "Disconnect", false}, Case{cardPhoneID, "Disconnect", false},
+          Case{cardLaptopID, "Connect", true}}) {
         SCOPED_TRACE(c.id.toStdString());
         QQuickItem* r = p.item(QStringLiteral("host-") + c.id);
         ASSERT_NE(r, nullptr);
@@ -230,9 +232,9 @@ TEST(DevicesCard, TextFormOfTheRow) {
         EXPECT_FALSE(p.shown("audioPriorityIcon", r));
         EXPECT_FALSE(p.shown("voicePriorityIcon", r));
     }
-    p.click("connectButton", p.item(QStringLiteral("host-") + laptopID));
+    p.click("connectButton", p.item(QStringLiteral("host-") + cardLaptopID));
     p.advance(2s);
-    EXPECT_TRUE(onEarbuds(p, laptopID).isConnected);
+    EXPECT_TRUE(onEarbuds(p, cardLaptopID).isConnected);
 }
 
 TEST(BringAudio, FromTheDisconnectedPanelWaitsThenGivesThisComputerTheAudio) {
@@ -240,7 +242,7 @@ TEST(BringAudio, FromTheDisconnectedPanelWaitsThenGivesThisComputerTheAudio) {
     std::vector<ConnectedDevice> hosts = threeHosts();
     hosts[0].isConnected = false;
     hosts[0].isPlaying = false;
-    p.earbuds.earbuds.state().channelHost = computerID;
+    p.earbuds.earbuds.state().channelHost = cardComputerID;
     p.earbuds.bluetooth.setConnectConnects(true);
     start(p, hosts, false);
     ASSERT_EQ(p.client().status(), FreeBudsClient::Status::disconnected);
@@ -260,13 +262,13 @@ TEST(BringAudio, FromTheDisconnectedPanelWaitsThenGivesThisComputerTheAudio) {
     p.advance(10s);
     EXPECT_EQ(p.client().status(), FreeBudsClient::Status::connected);
     EXPECT_FALSE(p.client().bringingAudio());
-    EXPECT_TRUE(onEarbuds(p, computerID).audioPriority);
+    EXPECT_TRUE(onEarbuds(p, cardComputerID).audioPriority);
     EXPECT_FALSE(p.shown("lastError")) << "a success says nothing";
     button = p.item("bringAudioButton", p.item("devicesCard"));
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_FALSE(p.shown("bringAudioSpinner", button));
-    EXPECT_TRUE(p.item("audioPriorityIcon", row(p, computerID))->property("isOn").toBool());
+    EXPECT_TRUE(p.item("audioPriorityIcon", row(p, cardComputerID))->property("isOn").toBool());
 }
 
 TEST(BringAudio, GivingUpShowsTheClientsMessageAndFreesTheButton) {
@@ -315,5 +317,5 @@ TEST(DevicesCard, AHostNameIsShownAsOnePlainLine) {
     hosts[1].name = QStringLiteral("Phone\u2028of\u202E\u001BAnna");
     start(p, hosts);
     p.show();
-    EXPECT_EQ(p.text("deviceName", row(p, phoneID)), QStringLiteral("Phone of Anna"));
+    EXPECT_EQ(p.text("deviceName", row(p, cardPhoneID)), QStringLiteral("Phone of Anna"));
 }

@@ -11,9 +11,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString phoneID = QStringLiteral("665544332211");
-const QString computerID = QStringLiteral("0a0b0c0d0e0f");
-const QString laptopID = QStringLiteral("a1a2a3a4a5a6");
+const QString pagePhoneID = QStringLiteral("665544332211");
+const QString pageComputerID = QStringLiteral("0a0b0c0d0e0f");
+const QString pageLaptopID = QStringLiteral("a1a2a3a4a5a6");
 
 /// The devices page over earbuds that know a phone with all audio, this computer (playing)
 /// and a laptop of another kind that is not connected.
@@ -21,13 +21,13 @@ class DevicesPage {
 public:
     explicit DevicesPage(bool connect = true) {
         ConnectedDevice computer;
-        computer.id = computerID;
+        computer.id = pageComputerID;
         computer.name = QStringLiteral("Desk");
         computer.kind = DeviceKind::computer;
         computer.isConnected = true;
         computer.isPlaying = true;
         ConnectedDevice laptop;
-        laptop.id = laptopID;
+        laptop.id = pageLaptopID;
         laptop.name = QStringLiteral("Laptop");
         laptop.kind = DeviceKind::other;
         p.state().devices.push_back(computer);
@@ -84,9 +84,10 @@ TEST(DevicesPageTest, EachHostShowsItsStateAndOnlyConnectedOnesTheirPriorities) 
         bool accent;
         bool priorities;
     } hosts[] = {
-        {phoneID, "iphone", "Connected", "Disconnect", false, true},
-        {computerID, "laptopcomputer", "This computer \u00B7 Playing", "Disconnect", false, true},
-        {laptopID, "laptopcomputer", "Not connected", "Connect", true, false},
+        {pagePhoneID, "iphone", "Connected", "Disconnect", false, true},
+        {pageComputerID, "laptopcomputer", "This computer \u00B7 Playing", "Disconnect", false,
+         true},
+        {pageLaptopID, "laptopcomputer", "Not connected", "Connect", true, false},
     };
     for (const auto& h : hosts) {
         SCOPED_TRACE(h.id.toStdString());
@@ -104,42 +105,42 @@ TEST(DevicesPageTest, EachHostShowsItsStateAndOnlyConnectedOnesTheirPriorities) 
     }
 
     // The phone has all audio: its voice priority is dimmed and takes no flips.
-    QQuickItem* voice = d.in(phoneID, "voicePriority");
-    EXPECT_TRUE(d.isOn(phoneID, "audioPriority"));
+    QQuickItem* voice = d.in(pagePhoneID, "voicePriority");
+    EXPECT_TRUE(d.isOn(pagePhoneID, "audioPriority"));
     EXPECT_FALSE(voice->isEnabled());
     EXPECT_DOUBLE_EQ(voice->opacity(), 0.45);
-    EXPECT_TRUE(d.in(computerID, "voicePriority")->isEnabled());
-    EXPECT_DOUBLE_EQ(d.in(computerID, "voicePriority")->opacity(), 1.0);
+    EXPECT_TRUE(d.in(pageComputerID, "voicePriority")->isEnabled());
+    EXPECT_DOUBLE_EQ(d.in(pageComputerID, "voicePriority")->opacity(), 1.0);
 }
 
 TEST(DevicesPageTest, ConnectDisconnectAndPrioritiesReachTheEarbuds) {
     DevicesPage d;
-    d.p.qml->click(d.in(laptopID, "connectButton"));
+    d.p.qml->click(d.in(pageLaptopID, "connectButton"));
     d.p.advance(3s);
-    EXPECT_TRUE(d.onEarbuds(laptopID).isConnected);
-    EXPECT_EQ(d.text(laptopID, "deviceState"), QStringLiteral("Connected"));
-    EXPECT_EQ(d.text(laptopID, "connectButton"), QStringLiteral("Disconnect"));
-    ASSERT_TRUE(d.in(laptopID, "audioPriority")->isVisible());
+    EXPECT_TRUE(d.onEarbuds(pageLaptopID).isConnected);
+    EXPECT_EQ(d.text(pageLaptopID, "deviceState"), QStringLiteral("Connected"));
+    EXPECT_EQ(d.text(pageLaptopID, "connectButton"), QStringLiteral("Disconnect"));
+    ASSERT_TRUE(d.in(pageLaptopID, "audioPriority")->isVisible());
 
     // All audio to the laptop takes it from the phone at once, and voice from everyone.
-    d.flip(d.in(computerID, "voicePriority"));
-    EXPECT_TRUE(d.isOn(computerID, "voicePriority"));
-    d.flip(d.in(laptopID, "audioPriority"));
-    EXPECT_TRUE(d.isOn(laptopID, "audioPriority"));
-    EXPECT_FALSE(d.isOn(phoneID, "audioPriority"));
-    EXPECT_FALSE(d.isOn(computerID, "voicePriority"));
-    EXPECT_FALSE(d.in(laptopID, "voicePriority")->isEnabled());
-    EXPECT_TRUE(d.in(phoneID, "voicePriority")->isEnabled());
+    d.flip(d.in(pageComputerID, "voicePriority"));
+    EXPECT_TRUE(d.isOn(pageComputerID, "voicePriority"));
+    d.flip(d.in(pageLaptopID, "audioPriority"));
+    EXPECT_TRUE(d.isOn(pageLaptopID, "audioPriority"));
+    EXPECT_FALSE(d.isOn(pagePhoneID, "audioPriority"));
+    EXPECT_FALSE(d.isOn(pageComputerID, "voicePriority"));
+    EXPECT_FALSE(d.in(pageLaptopID, "voicePriority")->isEnabled());
+    EXPECT_TRUE(d.in(pagePhoneID, "voicePriority")->isEnabled());
     d.p.advance(2s);
-    EXPECT_TRUE(d.onEarbuds(laptopID).audioPriority);
-    EXPECT_FALSE(d.onEarbuds(phoneID).audioPriority);
-    EXPECT_TRUE(d.isOn(laptopID, "audioPriority"));
+    EXPECT_TRUE(d.onEarbuds(pageLaptopID).audioPriority);
+    EXPECT_FALSE(d.onEarbuds(pagePhoneID).audioPriority);
+    EXPECT_TRUE(d.isOn(pageLaptopID, "audioPriority"));
 
-    d.p.qml->click(d.in(phoneID, "connectButton"));
+    d.p.qml->click(d.in(pagePhoneID, "connectButton"));
     d.p.advance(3s);
-    EXPECT_FALSE(d.onEarbuds(phoneID).isConnected);
-    EXPECT_EQ(d.text(phoneID, "connectButton"), QStringLiteral("Connect"));
-    EXPECT_FALSE(d.in(phoneID, "audioPriority")->isVisible());
+    EXPECT_FALSE(d.onEarbuds(pagePhoneID).isConnected);
+    EXPECT_EQ(d.text(pagePhoneID, "connectButton"), QStringLiteral("Connect"));
+    EXPECT_FALSE(d.in(pagePhoneID, "audioPriority")->isVisible());
 }
 
 TEST(DevicesPageTest, TurningMultiConnectionOffAsksFirstAndOnDoesNot) {

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString refusal =
+const QString menuRefusal =
     QStringLiteral("The earbuds did not accept that change. The previous value is shown.");
 
 // Ways to bring the client into each connection state.
@@ -51,19 +51,19 @@ struct StatusCase {
     const char* content;
 };
 
-QColor rgb(double r, double g, double b) {
+QColor menuRgb(double r, double g, double b) {
     return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
 }
 
-const QColor gray = rgb(0.56, 0.56, 0.58);
-const QColor orange = rgb(1.0, 0.58, 0.0);
-const QColor good = rgb(0.20, 0.78, 0.40);
+const QColor menuGray = menuRgb(0.56, 0.56, 0.58);
+const QColor menuOrange = menuRgb(1.0, 0.58, 0.0);
+const QColor good = menuRgb(0.20, 0.78, 0.40);
 
 const std::vector<StatusCase> statusCases{
-    {"noDevice", noDevice, "No earbuds found", gray, "pairHint"},
-    {"disconnected", disconnected, "Not connected to this computer", gray, "connectCard"},
-    {"connecting", connecting, "Connecting…", orange, "connectingCard"},
-    {"noAnswer", noAnswer, "Connected, not answering", orange, "noAnswerCard"},
+    {"noDevice", noDevice, "No earbuds found", menuGray, "pairHint"},
+    {"disconnected", disconnected, "Not connected to this computer", menuGray, "connectCard"},
+    {"connecting", connecting, "Connecting…", menuOrange, "connectingCard"},
+    {"noAnswer", noAnswer, "Connected, not answering", menuOrange, "noAnswerCard"},
     {"connected", connected, "Connected", good, "batteryRow"},
 };
 
@@ -377,7 +377,7 @@ TEST(MenuBody, SwitchesShowTheClientsValueAndPutBackARefusedOne) {
     EXPECT_EQ(p.client().toggles().adaptiveVolume, false);
     EXPECT_FALSE(volume->property("checked").toBool());
     EXPECT_TRUE(p.shown("lastError"));
-    EXPECT_EQ(p.text("lastError"), refusal);
+    EXPECT_EQ(p.text("lastError"), menuRefusal);
 }
 
 TEST(MenuBody, SwitchesCardShowsOnlyTheSwitchesTheEarbudsReported) {

@@ -18,11 +18,11 @@ const SystemColors systemColors{QColor::fromRgbF(0.1F, 0.3F, 0.9F),
                                 QColor::fromRgbF(0.93F, 0.93F, 0.92F), QColor(Qt::cyan)};
 const QColor neonColor = QColor::fromRgbF(1.0F, 0.0F, 0.6F);
 
-QColor rgb(float r, float g, float b, float a = 1) {
+QColor styleRgb(float r, float g, float b, float a = 1) {
     return QColor::fromRgbF(r, g, b, a);
 }
 QColor grey(float w, float a = 1) {
-    return rgb(w, w, w, a);
+    return styleRgb(w, w, w, a);
 }
 QColor at(QColor c, float a) {
     c.setAlphaF(a);
@@ -62,18 +62,18 @@ std::vector<Row> palettes() {
     const QColor clear(Qt::transparent);
     const QColor primary = systemColors.primary;
     const QColor sysAccent = systemColors.accent;
-    const QColor gold = rgb(0.88F, 0.70F, 0.34F);
-    const QColor red = rgb(0.96F, 0.34F, 0.30F);
+    const QColor gold = styleRgb(0.88F, 0.70F, 0.34F);
+    const QColor red = styleRgb(0.96F, 0.34F, 0.30F);
     return {
-        {AppTheme::gold, gold, rgb(0.95F, 0.80F, 0.48F), rgb(0.74F, 0.54F, 0.20F),
-         rgb(0.13F, 0.09F, 0.02F), rgb(0.075F, 0.064F, 0.048F), at(white, 0.06F), at(white, 0.07F),
-         clear, at(gold, 0.35F), gold, ColorScheme::dark, grey(0.96F)},
+        {AppTheme::gold, gold, styleRgb(0.95F, 0.80F, 0.48F), styleRgb(0.74F, 0.54F, 0.20F),
+         styleRgb(0.13F, 0.09F, 0.02F), styleRgb(0.075F, 0.064F, 0.048F), at(white, 0.06F),
+         at(white, 0.07F), clear, at(gold, 0.35F), gold, ColorScheme::dark, grey(0.96F)},
         {AppTheme::black, grey(0.92F), grey(0.97F), grey(0.74F), grey(0.06F),
-         rgb(0.045F, 0.045F, 0.05F), at(white, 0.065F), at(white, 0.07F), clear, at(white, 0.16F),
-         grey(0.90F), ColorScheme::dark, grey(0.96F)},
-        {AppTheme::white, grey(0.12F), grey(0.22F), grey(0.07F), white, rgb(0.965F, 0.96F, 0.945F),
-         at(black, 0.05F), at(black, 0.055F), clear, std::nullopt, grey(0.16F), ColorScheme::light,
-         grey(0.09F)},
+         styleRgb(0.045F, 0.045F, 0.05F), at(white, 0.065F), at(white, 0.07F), clear,
+         at(white, 0.16F), grey(0.90F), ColorScheme::dark, grey(0.96F)},
+        {AppTheme::white, grey(0.12F), grey(0.22F), grey(0.07F), white,
+         styleRgb(0.965F, 0.96F, 0.945F), at(black, 0.05F), at(black, 0.055F), clear, std::nullopt,
+         grey(0.16F), ColorScheme::light, grey(0.09F)},
         {AppTheme::neon, neonColor, neonColor, neonColor, black, black, at(neonColor, 0.05F),
          at(neonColor, 0.07F), at(neonColor, 0.28F), at(neonColor, 0.75F), neonColor,
          ColorScheme::dark, grey(0.96F)},
@@ -83,9 +83,9 @@ std::vector<Row> palettes() {
          Contrast::legible(sysAccent, white, 7.0), white, std::nullopt, at(primary, 0.07F),
          at(primary, 0.08F), at(primary, 0.10F), std::nullopt, sysAccent, std::nullopt,
          std::nullopt},
-        {AppTheme::classic, red, Contrast::legible(red, white, 4.5), rgb(0.80F, 0.14F, 0.25F),
+        {AppTheme::classic, red, Contrast::legible(red, white, 4.5), styleRgb(0.80F, 0.14F, 0.25F),
          white, std::nullopt, at(primary, 0.06F), at(primary, 0.07F), clear, at(red, 0.35F),
-         rgb(0.20F, 0.78F, 0.40F), std::nullopt, std::nullopt},
+         styleRgb(0.20F, 0.78F, 0.40F), std::nullopt, std::nullopt},
     };
 }
 

@@ -17,13 +17,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Scene {
+struct BodyScene {
     const char* name;
     std::function<void(PanelHarness&)> reach;
 };
 
 // The panel in each connection state, and with the things people most often see in it.
-const std::vector<Scene> scenes{
+const std::vector<BodyScene> bodyScenes{
     {"noDevice",
      [](PanelHarness& p) {
          p.earbuds.bluetooth.removeDevice(ClientHarness::address);
@@ -117,7 +117,7 @@ TEST_P(PanelBodyScreens, RendersEveryStateInTheTheme) {
     const AppTheme theme = GetParam();
     const QDir folder(QmlTestEnvironment::screenshotFolder(QStringLiteral(TAVELIN_SCREENSHOT_DIR)));
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
-    for (const Scene& scene : scenes) {
+    for (const BodyScene& scene : bodyScenes) {
         SCOPED_TRACE(scene.name);
         QmlTestEnvironment::ExpectedWarnings silence(QStringLiteral("do not answer"));
         QmlTestEnvironment::ExpectedWarnings problem(QStringLiteral("Bluetooth problem"));

@@ -20,12 +20,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Scene {
+struct ContrastScene {
     const char* name;
     std::function<void(PanelHarness&)> reach;
 };
 
-const std::vector<Scene> scenes{
+const std::vector<ContrastScene> contrastScenes{
     {"disconnected, connect refused",
      [](PanelHarness& p) {
          p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
@@ -110,7 +110,7 @@ class PanelContrast : public ::testing::TestWithParam<AppTheme> {};
 
 TEST_P(PanelContrast, SmallTextIsLegibleOnWhatIsBehindIt) {
     const AppTheme theme = GetParam();
-    for (const Scene& scene : scenes) {
+    for (const ContrastScene& scene : contrastScenes) {
         SCOPED_TRACE(scene.name);
         QmlTestEnvironment::ExpectedWarnings silence(QStringLiteral("do not answer"));
         PanelHarness p;
