@@ -17,12 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString music = QStringLiteral("com.apple.Music");
-const QString spotify = QStringLiteral("com.spotify.client");
-const QString vlc = QStringLiteral("org.videolan.vlc");
-const QString firefox = QStringLiteral("org.mozilla.firefox");
 const QString unknown = QStringLiteral("unknown");
-const auto pausedTime = std::chrono::system_clock::time_point{} + 500000h;
 
 /// Pause against a fake computer: its waits are written down and end at once, and the
 /// earbuds' streaming report follows a script (its last answer repeats).

@@ -17,12 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString resumeMusic = QStringLiteral("com.apple.Music");
-const QString resumeSpotify = QStringLiteral("com.spotify.client");
-const QString resumeVlc = QStringLiteral("org.videolan.vlc");
-const QString resumeMpv = QStringLiteral("io.mpv");
-const QString resumeZoom = QStringLiteral("us.zoom.xos");
-const auto resumePausedTime = std::chrono::system_clock::time_point{} + 500000h;
+const QString mpv = QStringLiteral("io.mpv");
+const QString zoom = QStringLiteral("us.zoom.xos");
 
 const QString keyLine =
     QStringLiteral("sent the Play/Pause key; started by it, other than what was paused: [%1]");
@@ -44,7 +40,7 @@ protected:
 
     void run(const PausedMedia& media, std::chrono::milliseconds sincePause = 3s) {
         PlaybackTiming timing;
-        timing.now = [] { return resumePausedTime; };
+        timing.now = [] { return pausedTime; };
         timing.sleep = [this](std::chrono::milliseconds d) { return recordSleep(d); };
         EarbudsStreaming report = [this] { return streaming; };
         const auto done =
@@ -65,7 +61,7 @@ protected:
         media.players = std::move(players);
         media.byKey = byKey;
         media.bundles = std::move(bundles);
-        media.pausedAt = resumePausedTime;
+        media.pausedAt = pausedTime;
         return media;
     }
 
@@ -79,20 +75,18 @@ protected:
 } // namespace
 
 TEST_F(ComputerPlaybackResumeTest, PlayersPausedByNameArePlayedByName) {
-    fake.playerPlays[resumeMusic] = false;
-    fake.playerPlays[resumeSpotify] = false;
-    run(record({resumeMusic, resumeSpotify}, false, {resumeMusic, resumeSpotify}));
+    fake.playerPlays[music] = false;
+    fake.playerPlays[spotify] = false;
+    run(record({music, spotify}, false, {music, spotify}));
     EXPECT_EQ(fake.calls,
               (QStringList{"tell com.apple.Music play", "tell com.spotify.client play"}));
     EXPECT_TRUE(lines().isEmpty());
 }
 
 TEST_F(ComputerPlaybackResumeTest, APauseByKeyIsAnsweredWithTheKey) {
-    fake.playerPlays[resumeMusic] = false;
-    fake.onKey = [this] {
-        fake.current = FakePlaybackBackend::onEarbuds({resumeMusic, resumeVlc});
-    };
-    run(record({resumeMusic}, true, {resumeMusic, resumeVlc}));
+    fake.playerPlays[music] = false;
+    fake.onKey = [this] { fake.current = FakePlaybackBackend::onEarbuds({music, vlc}); };
+    run(record({music}, true, {music, vlc}));
     EXPECT_EQ(fake.calls, (QStringList{"tell com.apple.Music play", "snapshot", "snapshot",
                                        "snapshot", "key", "snapshot"}));
     EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>{1200ms});
@@ -100,8 +94,8 @@ TEST_F(ComputerPlaybackResumeTest, APauseByKeyIsAnsweredWithTheKey) {
 }
 
 TEST_F(ComputerPlaybackResumeTest, WhatPlaysAgainMoreThanTwelveSecondsLaterWasResumedByHand) {
-    fake.current = FakePlaybackBackend::onEarbuds({resumeMpv, resumeVlc});
-    const PausedMedia media = record({}, true, {resumeVlc, resumeMpv});
+    fake.current = FakePlaybackBackend::onEarbuds({mpv, vlc});
+    const PausedMedia media = record({}, true, {vlc, mpv});
     run(media, 12001ms);
     EXPECT_EQ(fake.keyPresses(), 0);
     EXPECT_EQ(lines(), QStringList{"[io.mpv, org.videolan.vlc] is already playing again (resumed "
@@ -112,7 +106,7 @@ TEST_F(ComputerPlaybackResumeTest, WhatPlaysAgainMoreThanTwelveSecondsLaterWasRe
     run(media, 12s);
     EXPECT_EQ(fake.keyPresses(), 1);
     // Only some of what was paused plays: not resumed by hand either.
-    fake.current = FakePlaybackBackend::onEarbuds({resumeVlc});
+    fake.current = FakePlaybackBackend::onEarbuds({vlc});
     run(media, 1h);
     EXPECT_EQ(fake.keyPresses(), 2);
 }
@@ -131,18 +125,15 @@ TEST_F(ComputerPlaybackResumeTest, MusicTheEarbudsAlreadyHearIsNotInterrupted) {
         int keyPresses;
     };
     const Case cases[] = {
-        {true, {resumeMpv}, 0},
-        {true, {resumeMpv, resumeZoom}, 1}, // a call sounds too: not music alone
-        {true, {}, 1},
-        {false, {resumeMpv}, 1},
-        {std::nullopt, {resumeMpv}, 1},
+        {true, {mpv}, 0}, {true, {mpv, zoom}, 1}, // a call sounds too: not music alone
+        {true, {}, 1},    {false, {mpv}, 1},      {std::nullopt, {mpv}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outputs.join(',').toStdString());
         fake.calls.clear();
         fake.current = FakePlaybackBackend::onEarbuds(c.outputs);
         streaming = c.streaming;
-        run(record({}, true, {resumeVlc}));
+        run(record({}, true, {vlc}));
         EXPECT_EQ(fake.keyPresses(), c.keyPresses);
     }
     EXPECT_EQ(lines().first(), QStringLiteral("the earbuds already hear music: something is "
@@ -150,15 +141,15 @@ TEST_F(ComputerPlaybackResumeTest, MusicTheEarbudsAlreadyHearIsNotInterrupted) {
 }
 
 TEST_F(ComputerPlaybackResumeTest, APlayerTheKeyStartedIsPausedByName) {
-    fake.playerPlays[resumeMusic] = false;
+    fake.playerPlays[music] = false;
     fake.onKey = [this] {
-        fake.playerPlays[resumeMusic] = true;
-        fake.current = FakePlaybackBackend::onEarbuds({resumeMusic, resumeVlc});
+        fake.playerPlays[music] = true;
+        fake.current = FakePlaybackBackend::onEarbuds({music, vlc});
     };
-    run(record({}, true, {resumeVlc}));
+    run(record({}, true, {vlc}));
     EXPECT_EQ(fake.calls.mid(3), (QStringList{"key", "snapshot", "tell com.apple.Music pause"}));
     EXPECT_EQ(fake.keyPresses(), 1);
-    EXPECT_EQ(lines(), (QStringList{keyLine.arg(resumeMusic),
+    EXPECT_EQ(lines(), (QStringList{keyLine.arg(music),
                                     "the key went to the wrong app; stopped it again, so what was "
                                     "paused stays paused"}));
 }
@@ -168,19 +159,19 @@ TEST_F(ComputerPlaybackResumeTest, AnAppTheKeyStartedOtherwiseGetsTheKeyAgain) {
         QStringList started;
         bool musicCommandFails;
     };
-    const Case cases[] = {{{resumeMpv}, false}, {{resumeMusic}, true}};
+    const Case cases[] = {{{mpv}, false}, {{music}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.started.join(',').toStdString());
         fake.calls.clear();
         fake.current = FakePlaybackBackend::onEarbuds({});
-        fake.playerPlays[resumeMusic] = false;
-        fake.commandFails[resumeMusic] = c.musicCommandFails;
+        fake.playerPlays[music] = false;
+        fake.commandFails[music] = c.musicCommandFails;
         fake.onKey = [this, started = c.started] {
             if (fake.keyPresses() == 1) {
                 fake.current = FakePlaybackBackend::onEarbuds(started);
             }
         };
-        run(record({}, true, {resumeVlc}));
+        run(record({}, true, {vlc}));
         EXPECT_EQ(fake.keyPresses(), 2);
     }
 }

@@ -16,9 +16,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString linesComputerID = QStringLiteral("a10b00ff102c");
-const QString linesMusic = QStringLiteral("com.apple.Music");
-const QString linesVlc = QStringLiteral("org.videolan.vlc");
-const QString linesFirefox = QStringLiteral("org.mozilla.firefox");
 
 /// The info lines of the program's own log in the "client" category, switched on while
 /// this lives (they are off by default).
@@ -183,8 +180,8 @@ TEST_F(DiagnosticLinesTest, TheMediaKeyComingAndGoingIsWrittenOncePerChange) {
 }
 
 TEST_F(DiagnosticLinesTest, AWearChangeWritesItsDecisionAndThePause) {
-    fake.playerPlays[linesMusic] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({linesMusic});
+    fake.playerPlays[music] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({music});
     connectQuietly();
     const ClientMessages messages;
 
@@ -192,7 +189,7 @@ TEST_F(DiagnosticLinesTest, AWearChangeWritesItsDecisionAndThePause) {
     EXPECT_EQ(text(h.logLines()),
               text((QStringList{
                   "[wear] left in, right out, case --",
-                  decision(1, linesMusic, "pause"),
+                  decision(1, music, "pause"),
                   "[pause] by name: [com.apple.Music]; key needed: false, key allowed: true, "
                   "media key allowed: true",
                   "[pause] paused: by name [com.apple.Music], by key false",
@@ -242,13 +239,13 @@ TEST_F(DiagnosticLinesTest, AFindSoundLeftRingingThatCannotBeStoppedOnReturn) {
 TEST_F(DiagnosticLinesTest, AResumeByKeyThatAlsoStartedAnotherApp) {
     // The key pauses VLC; pressed again to resume, it also starts the browser, which has no
     // player interface, so the resume presses the key once more to stop it.
-    fake.current = FakePlaybackBackend::onEarbuds({linesVlc});
+    fake.current = FakePlaybackBackend::onEarbuds({vlc});
     int presses = 0;
     fake.onKey = [&] {
         ++presses;
         const QStringList now = presses == 1   ? QStringList{}
-                                : presses == 2 ? QStringList{linesVlc, linesFirefox}
-                                               : QStringList{linesVlc};
+                                : presses == 2 ? QStringList{vlc, firefox}
+                                               : QStringList{vlc};
         fake.current = FakePlaybackBackend::onEarbuds(now);
         computerStreams(!now.isEmpty());
     };

@@ -10,9 +10,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString wearComputerID = QStringLiteral("a10b00ff102c");
-const QString wearMusic = QStringLiteral("com.apple.Music");
-const QString wearVlc = QStringLiteral("org.videolan.vlc");
-const QString wearFirefox = QStringLiteral("org.mozilla.firefox");
 
 /// Emulated earbuds with their pause setting on, connected to a client whose computer is a
 /// fake: this computer is one of the earbuds' hosts and plays through them.
@@ -61,9 +58,9 @@ protected:
     /// The Play/Pause key toggles a player without a script interface.
     void keyTogglesVLC() {
         fake.onKey = [this] {
-            const bool wasPlaying = fake.current.outputs.contains(wearVlc);
+            const bool wasPlaying = fake.current.outputs.contains(vlc);
             fake.current =
-                FakePlaybackBackend::onEarbuds(wasPlaying ? QStringList{} : QStringList{wearVlc});
+                FakePlaybackBackend::onEarbuds(wasPlaying ? QStringList{} : QStringList{vlc});
             computerStreams(!wasPlaying);
         };
     }
@@ -77,14 +74,14 @@ protected:
 } // namespace
 
 TEST_F(WearAutomationTest, AnEarbudOutPausesAndBackInResumes) {
-    fake.playerPlays[wearMusic] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
+    fake.playerPlays[music] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({music});
 
     wear(true, false);
     ASSERT_TRUE(client().playbackPolicy().pausedAt.has_value());
     ComputerPlayback::PausedMedia paused;
-    paused.players = {wearMusic};
-    paused.bundles = {wearMusic};
+    paused.players = {music};
+    paused.bundles = {music};
     paused.pausedAt = *client().playbackPolicy().pausedAt;
     EXPECT_EQ(client().pausedMedia(), paused);
     EXPECT_EQ(client().usageStats().month().autoPauses, 1);
@@ -107,7 +104,7 @@ TEST_F(WearAutomationTest, AnEarbudOutPausesAndBackInResumes) {
                                audio.arg(QString()) + QStringLiteral(" -> none"),
                            QStringLiteral("ears in 1, pause when removed true, resume on reinsert "
                                           "true, earbuds say streaming: true, ") +
-                               audio.arg(wearMusic) + QStringLiteral(" -> pause"),
+                               audio.arg(music) + QStringLiteral(" -> pause"),
                            QStringLiteral("ears in 2, pause when removed true, resume on reinsert "
                                           "true, earbuds say streaming: true, ") +
                                audio.arg(QString()) + QStringLiteral(" -> resume")}));
@@ -118,8 +115,8 @@ TEST_F(WearAutomationTest, AnEarbudOutPausesAndBackInResumes) {
 }
 
 TEST_F(WearAutomationTest, NothingIsPausedWhenTheEarbudsSayTheAudioDoesNotFlowOrNothingPlays) {
-    fake.playerPlays[wearMusic] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
+    fake.playerPlays[music] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({music});
     computerStreams(false);
     h.clock.runDue();
     ASSERT_EQ(client().computerIsStreaming(), false);
@@ -137,7 +134,7 @@ TEST_F(WearAutomationTest, NothingIsPausedWhenTheEarbudsSayTheAudioDoesNotFlowOr
 }
 
 TEST_F(WearAutomationTest, AResumeWaitsForThePauseThatIsStillVerifying) {
-    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
+    fake.current = FakePlaybackBackend::onEarbuds({vlc});
     keyTogglesVLC();
 
     wear(true, false);
@@ -158,7 +155,7 @@ TEST_F(WearAutomationTest, AResumeWaitsForThePauseThatIsStillVerifying) {
               (QStringList{"sent the Play/Pause key; started by it, other than what was paused: "
                            "[]",
                            "resumed: by name [], by key true"}));
-    EXPECT_EQ(fake.current.outputs, QStringList{wearVlc});
+    EXPECT_EQ(fake.current.outputs, QStringList{vlc});
     EXPECT_EQ(client().computerIsStreaming(), true);
     const QStringList all = h.logLines();
     EXPECT_LT(all.indexOf(QStringLiteral("[pause] paused: by name [], by key true")),
@@ -167,7 +164,7 @@ TEST_F(WearAutomationTest, AResumeWaitsForThePauseThatIsStillVerifying) {
 
 TEST_F(WearAutomationTest, AnEarbudOutAgainBeforeTheResumeLooksKeepsThePause) {
     wear(true, false);
-    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
+    fake.current = FakePlaybackBackend::onEarbuds({vlc});
     keyTogglesVLC();
 
     wear(false, false);
@@ -190,11 +187,11 @@ TEST_F(WearAutomationTest, AnEarbudOutAgainBeforeTheResumeLooksKeepsThePause) {
 }
 
 TEST_F(WearAutomationTest, SomethingElsePlayingOnReturnDropsThePause) {
-    fake.playerPlays[wearMusic] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
+    fake.playerPlays[music] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({music});
     wear(true, false);
     wear(false, false);
-    fake.current = FakePlaybackBackend::onEarbuds({wearFirefox});
+    fake.current = FakePlaybackBackend::onEarbuds({firefox});
 
     wear(true, false);
     EXPECT_EQ(h.logLines(QStringLiteral("resume")),
@@ -208,7 +205,7 @@ TEST_F(WearAutomationTest, SomethingElsePlayingOnReturnDropsThePause) {
 TEST_F(WearAutomationTest, APauseThatStoppedNothingAsksForTheKeyOnceAndResumesNothing) {
     // A player without a script interface, and the key cannot be pressed.
     fake.trusted = false;
-    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
+    fake.current = FakePlaybackBackend::onEarbuds({vlc});
     wear(true, false);
     EXPECT_TRUE(client().pausedMedia().isEmpty());
     EXPECT_EQ(client().playbackPolicy().pausedAt, std::nullopt);
@@ -235,7 +232,7 @@ TEST_F(WearAutomationTest, APauseThatStoppedNothingAsksForTheKeyOnceAndResumesNo
 }
 
 TEST_F(WearAutomationTest, AResumeCancelledDuringItsWaitGoesOnAtOnce) {
-    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
+    fake.current = FakePlaybackBackend::onEarbuds({vlc});
     keyTogglesVLC();
     wear(true, false);
     h.clock.advance(700ms);
@@ -254,7 +251,7 @@ TEST_F(WearAutomationTest, AResumeCancelledDuringItsWaitGoesOnAtOnce) {
 }
 
 TEST_F(WearAutomationTest, ADisconnectionForgetsThePauseButNotTheRunningPauseTask) {
-    fake.current = FakePlaybackBackend::onEarbuds({wearVlc});
+    fake.current = FakePlaybackBackend::onEarbuds({vlc});
     keyTogglesVLC();
     wear(true, false);
     wear(true, true); // a resume waits for the pause
@@ -279,8 +276,8 @@ TEST_F(WearAutomationTest, ADisconnectionForgetsThePauseButNotTheRunningPauseTas
 }
 
 TEST_F(WearAutomationTest, ThePauseSettingOffOrUnknownClearsAPendingPause) {
-    fake.playerPlays[wearMusic] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
+    fake.playerPlays[music] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({music});
     wear(true, false);
     ASSERT_TRUE(client().playbackPolicy().pausedAt.has_value());
 
@@ -313,8 +310,8 @@ TEST_F(WearAutomationTest, ResumeOnReinsertReadsOnlyABooleanAsOff) {
     }
 
     // Read at every decision: turned off while an earbud is out, nothing resumes.
-    fake.playerPlays[wearMusic] = true;
-    fake.current = FakePlaybackBackend::onEarbuds({wearMusic});
+    fake.playerPlays[music] = true;
+    fake.current = FakePlaybackBackend::onEarbuds({music});
     h.settings->remove(FreeBudsClient::resumeOnReinsertKey);
     wear(true, false);
     h.settings->setValue(FreeBudsClient::resumeOnReinsertKey, false);

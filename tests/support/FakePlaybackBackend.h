@@ -6,12 +6,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 
 namespace tavelin::test {
+
+/// Players the tests name, by their identifiers.
+inline const QString music = QStringLiteral("com.apple.Music");
+inline const QString spotify = QStringLiteral("com.spotify.client");
+inline const QString vlc = QStringLiteral("org.videolan.vlc");
+inline const QString firefox = QStringLiteral("org.mozilla.firefox");
+/// When the tests' pauses happen.
+inline const auto pausedTime = std::chrono::system_clock::time_point{} + std::chrono::hours(500000);
 
 /// A computer's audio and players in software, installed as `ComputerPlayback::backend` for the
 /// fake's life (the previous back end comes back afterwards). Every call is written to
