@@ -11,19 +11,19 @@ using namespace tavelin;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const auto spec = HotKeySpec::parse(text);
-    if (!spec) {
+    const auto hotKey = HotKeySpec::parse(text);
+    if (!hotKey) {
         return 0;
     }
     constexpr std::uint32_t required =
         HotKeySpec::commandMask | HotKeySpec::optionMask | HotKeySpec::controlMask;
     constexpr std::uint32_t known = required | HotKeySpec::shiftMask;
-    if ((spec->modifiers & required) == 0 || (spec->modifiers & ~known) != 0) {
+    if ((hotKey->modifiers & required) == 0 || (hotKey->modifiers & ~known) != 0) {
         std::abort();
     }
     bool listed = false;
     for (const auto& [name, code] : HotKeySpec::keyCodes()) {
-        listed = listed || code == spec->keyCode;
+        listed = listed || code == hotKey->keyCode;
     }
     if (!listed) {
         std::abort();

@@ -3,6 +3,7 @@
 // order: never newer than itself, never both ways, and transitive.
 #include "Records/UpdateChecker.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstdint>
@@ -12,20 +13,7 @@
 using namespace tavelin;
 
 namespace {
-
-/// Spaces and tabs off both ends, as the firmware rule takes them off.
-QString blanksTrimmed(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t')) {
-        ++start;
-    }
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t')) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
+const QRegularExpression blanks(QStringLiteral("^[ \t]+|[ \t]+$"));
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table[parts[i]] = parts[i + 1];
     }
     if (const auto newer = UpdateChecker::newerFirmware(table, a, b)) {
-        if (newer->isEmpty() || !UpdateChecker::isNewer(*newer, blanksTrimmed(b))) {
+        // The firmware rule takes spaces and tabs (nothing else) off both ends.
+        const QString current = QString(b).remove(blanks);
+        if (newer->isEmpty() || !UpdateChecker::isNewer(*newer, current)) {
             std::abort();
         }
     }
