@@ -163,6 +163,22 @@ protected:
         return model;
     }
 
+    /// BlueZ's devices and links on this model, with the emulated earbuds of `h` at the end
+    /// of every channel.
+    static BluetoothEnvironment withEmulatedEarbuds(const std::shared_ptr<BlueZModel>& model,
+                                                    ClientHarness& h) {
+        BluetoothEnvironment environment = BlueZEnvironment::make(model);
+        environment.link = [real = environment.link,
+                            factory = h.earbuds.transportFactory()](const QString& address) {
+            std::optional<BluetoothLink> link = real(address);
+            if (link) {
+                link->makeTransport = factory;
+            }
+            return link;
+        };
+        return environment;
+    }
+
     static inline QString skipReason;
     static inline QString startError;
     static inline PrivateBus* bus = nullptr;
@@ -498,18 +514,8 @@ TEST_F(BlueZEnvironmentTest, AClientOnAPausedDaemonKeepsItsChannelAndWhatItShows
              {QStringLiteral("hci0"), ClientHarness::address});
     const auto model = startedModel();
 
-    // BlueZ's devices and links, with the emulated earbuds at the end of the channel.
     ClientHarness h;
-    BluetoothEnvironment environment = BlueZEnvironment::make(model);
-    environment.link = [real = environment.link,
-                        factory = h.earbuds.transportFactory()](const QString& address) {
-        std::optional<BluetoothLink> link = real(address);
-        if (link) {
-            link->makeTransport = factory;
-        }
-        return link;
-    };
-    FreeBudsClient& client = h.make(std::move(environment));
+    FreeBudsClient& client = h.make(withEmulatedEarbuds(model, h));
     client.start();
     h.clock.advance(3s);
     ASSERT_EQ(client.status(), FreeBudsClient::Status::connected);
@@ -661,16 +667,7 @@ TEST_F(BlueZEnvironmentTest, TheClientTakesBlueZsAnswersAsTheyCome) {
     auto model = std::make_shared<BlueZModel>(bus->connect());
     model->start();
     ClientHarness h;
-    BluetoothEnvironment environment = BlueZEnvironment::make(model);
-    environment.link = [real = environment.link,
-                        factory = h.earbuds.transportFactory()](const QString& address) {
-        std::optional<BluetoothLink> link = real(address);
-        if (link) {
-            link->makeTransport = factory;
-        }
-        return link;
-    };
-    FreeBudsClient& client = h.make(std::move(environment));
+    FreeBudsClient& client = h.make(withEmulatedEarbuds(model, h));
     client.start();
     ASSERT_EQ(client.status(), FreeBudsClient::Status::noDevice);
 

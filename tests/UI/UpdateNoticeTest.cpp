@@ -12,6 +12,24 @@ using namespace tavelin;
 using namespace tavelin::test;
 using namespace std::chrono_literals;
 
+namespace {
+
+/// Gives the panel's client an update checker for version 1.0.0, with a key, that asks the
+/// fake server.
+void checkUpdatesOn(PanelHarness& p, FakeUpdateServer& server) {
+    UpdateChecker::Services services;
+    services.clock = &p.earbuds.clock;
+    services.settings = p.earbuds.settings;
+    services.fetcher = server.fetcher();
+    services.config.host = QStringLiteral("updates.example.org");
+    services.config.publicKey = QByteArray(32, '\x01');
+    services.currentVersion = [] { return QStringLiteral("1.0.0"); };
+    services.installBlocker = [] { return std::optional<InstallBlocker>(); };
+    p.earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
+}
+
+} // namespace
+
 // The notice alone, given each state of the update flow as the client model publishes it.
 TEST(UpdateNotice, ShowsOnlyForAVersionThatCanBeHadAndOnlyWhenWanted) {
     struct Case {
@@ -74,15 +92,7 @@ TEST(UpdateNotice, ShowsOnlyForAVersionThatCanBeHadAndOnlyWhenWanted) {
 TEST(UpdateNotice, ThePanelShowsWhatTheCheckerFoundAndLeadsToTheSettings) {
     PanelHarness p;
     FakeUpdateServer server(p.earbuds.clock);
-    UpdateChecker::Services services;
-    services.clock = &p.earbuds.clock;
-    services.settings = p.earbuds.settings;
-    services.fetcher = server.fetcher();
-    services.config.host = QStringLiteral("updates.example.org");
-    services.currentVersion = [] { return QStringLiteral("1.0.0"); };
-    services.config.publicKey = QByteArray(32, '\x01');
-    services.installBlocker = [] { return std::optional<InstallBlocker>(); };
-    p.earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
+    checkUpdatesOn(p, server);
     // The check that the client's start begins finds nothing newer.
     const auto serve = [&server](const char* version) {
         server.serve(QStringLiteral("/latest.json"),
@@ -119,15 +129,7 @@ TEST(UpdateNotice, ThePanelShowsWhatTheCheckerFoundAndLeadsToTheSettings) {
 TEST(UpdateNotice, AHostileVersionLeavesThePanelAsItIs) {
     PanelHarness p;
     FakeUpdateServer server(p.earbuds.clock);
-    UpdateChecker::Services services;
-    services.clock = &p.earbuds.clock;
-    services.settings = p.earbuds.settings;
-    services.fetcher = server.fetcher();
-    services.config.host = QStringLiteral("updates.example.org");
-    services.config.publicKey = QByteArray(32, '\x01');
-    services.currentVersion = [] { return QStringLiteral("1.0.0"); };
-    services.installBlocker = [] { return std::optional<InstallBlocker>(); };
-    p.earbuds.updates = std::make_shared<UpdateChecker>(std::move(services));
+    checkUpdatesOn(p, server);
     server.serve(
         QStringLiteral("/latest.json"),
         R"({"version":"1.0.0","url":"https://updates.example.org/u.tar.gz","sha256":"00"})");
