@@ -1,4 +1,5 @@
 #include "DBusTestBus.h"
+#include "SDPHelperStandIn.h"
 #include "support/ClientHarness.h"
 
 #include "Link/BluetoothAccess.h"
@@ -622,18 +623,24 @@ TEST_F(BlueZEnvironmentTest, ServiceQueryWithoutAnAdapterOrARadioStillAnswers) {
 TEST_F(BlueZEnvironmentTest, ChannelOpensOnAPausedDaemonNeverHoldTheMainThread) {
     using namespace std::chrono_literals;
     // Connected earbuds, so that the client opens their channel with the real transport:
-    // the service query and the socket.
+    // the service query (whose helper the earbuds keep waiting) and the socket.
     addAdapter(QStringLiteral("hci0"));
     addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
     mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
              {QStringLiteral("hci0"), QStringLiteral("AA:BB:CC:DD:EE:FF")});
     const auto model = startedModel();
+    // Earbuds that never answer the service query: its helper runs until it is stopped.
+    const SDPHelperStandIn silent("exec sleep 60", 1s);
+    ASSERT_TRUE(silent.ready());
     ClientHarness h;
-    FreeBudsClient& client = h.make(BlueZEnvironment::make(model));
+    FreeBudsClient& client = h.make(BlueZEnvironment::make(model, silent.query()));
 
     const PausedProcess paused(static_cast<pid_t>(mock->processId()));
     ASSERT_TRUE(paused.paused);
-    client.start();
+    QElapsedTimer starting;
+    starting.start();
+    client.start(); // opens the channel: the query starts here
+    EXPECT_LE(starting.elapsed(), stallBoundMs) << "the main thread waited for the query";
     EXPECT_EQ(client.deviceName(), QStringLiteral("HUAWEI FreeBuds Pro 3"));
 
     // The client's time runs with the event loop's, so that it opens again after each
