@@ -74,28 +74,10 @@ void AppDelegate::launch(bool connectEarbuds) {
     intents_->registerOn(QDBusConnection::sessionBus());
 
     if (connectEarbuds) {
-        connectOnceKnown();
+        // BlueZ may answer, switch its adapter on or learn of the earbuds only later (a start
+        // at login): the client asks once it can.
+        client_->connectWhenReady();
     }
-}
-
-void AppDelegate::connectOnceKnown() {
-    if (bluez_->state() != BlueZModel::State::reading) {
-        client_->connectToComputer();
-        return;
-    }
-    // The earbuds are known once BlueZ has answered the first read; the client has taken the
-    // answer by then (it was connected to the model first). Without an answer (no BlueZ, a
-    // refused bus) the connect finds nothing to connect, as it would have at once.
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(bluez_.get(), &BlueZModel::changed, this, [this, once] {
-        if (bluez_->state() == BlueZModel::State::reading) {
-            return;
-        }
-        disconnect(*once);
-        if (client_) {
-            client_->connectToComputer();
-        }
-    });
 }
 
 void AppDelegate::handOver(const HandOverMessage& message) {

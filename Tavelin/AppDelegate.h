@@ -41,8 +41,6 @@ signals:
     void quitRequested();
 
 private:
-    /// Connects the earbuds as soon as BlueZ has said which are paired.
-    void connectOnceKnown();
     bool confirmAudioHere();
     /// Offers to add the equalizer profile of a share link; ignores any other URL.
     void offerSharedProfile(const QUrl& url);

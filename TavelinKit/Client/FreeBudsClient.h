@@ -220,6 +220,11 @@ public:
     std::optional<QString> resolveAddress(bool force = false);
     Q_INVOKABLE void selectDevice(const QString& address);
     Q_INVOKABLE void connectToComputer();
+    /// Asks once, as `connectToComputer` does, as soon as Bluetooth can connect the chosen
+    /// earbuds: now when it can, else at the first change that makes it so (the Bluetooth
+    /// service appears, the radio is switched on, the earbuds become known). Nothing is asked
+    /// while the radio is off, and nothing when the earbuds are connected by then.
+    void connectWhenReady();
     Q_INVOKABLE void retryNow();
     /// Stops the timers, saves the statistics, closes the channel, then lets the event loop
     /// turn for 0.4 s so the close goes out.
@@ -448,6 +453,9 @@ private:
     void openChannel(const BluetoothLink& link);
     /// The environment told of a change: a new paired list or problem is acted on at once.
     void bluetoothChanged();
+    BluetoothAccess currentAccess() const;
+    /// The connect that `connectWhenReady` keeps for later, when Bluetooth is ready now.
+    void connectIfReady(const BluetoothAccess& access, const BluetoothLink& link);
     void openOutcome(const std::shared_ptr<ControlTransport>& t,
                      std::optional<TransportError> error);
     void openFailed(const TransportError& error);
@@ -542,6 +550,8 @@ private:
     // ---- Fields ----
     std::shared_ptr<char> lifetime_ = std::make_shared<char>();
     bool destroying_ = false;
+    /// A connect is kept until Bluetooth can carry it out.
+    bool connectWhenReady_ = false;
     Clock& clock_;
     std::shared_ptr<SettingsStore> settings_;
     BluetoothEnvironment bluetooth_;

@@ -74,9 +74,7 @@ void FreeBudsClient::bluetoothChanged() {
     }
     std::vector<PairedDevice> paired =
         bluetooth_.pairedDevices ? bluetooth_.pairedDevices() : std::vector<PairedDevice>{};
-    const BluetoothAccess access = bluetooth_.access
-                                       ? bluetooth_.access()
-                                       : BluetoothAccess{BluetoothAuthorization::allowed, true};
+    const BluetoothAccess access = currentAccess();
     // Signals of other devices and of properties the client does not use change neither.
     if (paired == pairedCache_ && BluetoothAccess::problem(access) == bluetoothProblem_) {
         return;
@@ -84,6 +82,11 @@ void FreeBudsClient::bluetoothChanged() {
     pairedCache_ = std::move(paired);
     pairedCacheDate_ = now();
     tick();
+}
+
+BluetoothAccess FreeBudsClient::currentAccess() const {
+    return bluetooth_.access ? bluetooth_.access()
+                             : BluetoothAccess{BluetoothAuthorization::allowed, true};
 }
 
 void FreeBudsClient::updateWearTimer() {
@@ -108,9 +111,7 @@ void FreeBudsClient::updateWearTimer() {
 
 void FreeBudsClient::tick() {
     // 1. Bluetooth permission and radio.
-    const BluetoothAccess access = bluetooth_.access
-                                       ? bluetooth_.access()
-                                       : BluetoothAccess{BluetoothAuthorization::allowed, true};
+    const BluetoothAccess access = currentAccess();
     const std::optional<BluetoothProblem> problem = BluetoothAccess::problem(access);
     if (problem != bluetoothProblem_) {
         publish(bluetoothProblem_, problem);
@@ -143,6 +144,7 @@ void FreeBudsClient::tick() {
         setStatus(Status::noDevice);
         return;
     }
+    connectIfReady(access, *link);
 
     // 5. The name: the candidate's, else the link's.
     QString name;
@@ -493,6 +495,32 @@ void FreeBudsClient::connectToComputer() {
         publish(lastError_,
                 std::optional(QStringLiteral("Could not connect the earbuds: ") + *refusal));
     });
+}
+
+void FreeBudsClient::connectWhenReady() {
+    connectWhenReady_ = true;
+    const std::optional<QString> address = resolveAddress(false);
+    const std::optional<BluetoothLink> link =
+        address && bluetooth_.link ? bluetooth_.link(*address) : std::nullopt;
+    if (link) {
+        connectIfReady(currentAccess(), *link);
+    }
+    // Otherwise the earbuds are not known yet: the tick that finds them asks.
+}
+
+void FreeBudsClient::connectIfReady(const BluetoothAccess& access, const BluetoothLink& link) {
+    // A system that has not answered yet, or whose radio is off, would refuse the connect;
+    // it is kept for the change that makes it possible.
+    const bool ready = access.authorization == BluetoothAuthorization::allowed && access.radioOn &&
+                       access.stack == BluetoothStack::ready;
+    if (!connectWhenReady_ || !ready) {
+        return;
+    }
+    connectWhenReady_ = false;
+    if (link.isConnected && link.isConnected()) {
+        return;
+    }
+    connectToComputer();
 }
 
 void FreeBudsClient::retryNow() {

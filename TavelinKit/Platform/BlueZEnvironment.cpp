@@ -42,8 +42,9 @@ std::vector<PairedDevice> pairedDevices(const BlueZModel& model) {
     return BluetoothDirectory::pairedDevices(paired);
 }
 
-std::optional<BluetoothLink> link(const std::shared_ptr<BlueZModel>& model,
-                                  const QString& address) {
+std::optional<BluetoothLink>
+link(const std::shared_ptr<BlueZModel>& model, const QString& address,
+     const std::optional<LinuxRFCOMMPlatform::ServiceQuery>& serviceQuery) {
     std::vector<BluetoothDirectory::PlatformDevice> known;
     std::vector<const BlueZModel::Device*> devices;
     known.reserve(model->devices().size());
@@ -77,9 +78,11 @@ std::optional<BluetoothLink> link(const std::shared_ptr<BlueZModel>& model,
         }
         return QBluetoothAddress(*adapter->address);
     };
-    out.makeTransport = [bluetoothAddress, localAdapter]() -> std::shared_ptr<ControlTransport> {
-        return std::make_shared<RFCOMMTransport>(
-            std::make_unique<LinuxRFCOMMPlatform>(bluetoothAddress, localAdapter));
+    out.makeTransport = [bluetoothAddress, localAdapter,
+                         serviceQuery]() -> std::shared_ptr<ControlTransport> {
+        return std::make_shared<RFCOMMTransport>(std::make_unique<LinuxRFCOMMPlatform>(
+            bluetoothAddress, localAdapter,
+            serviceQuery.value_or(LinuxRFCOMMPlatform::ServiceQuery::standard())));
     };
     out.connect = [model, path] {
         model->connectDevice(path, [](std::optional<BlueZModel::Refusal> refusal) {
@@ -116,10 +119,14 @@ BluetoothEnvironment BlueZEnvironment::real() {
     return make(systemModel());
 }
 
-BluetoothEnvironment BlueZEnvironment::make(std::shared_ptr<BlueZModel> model) {
+BluetoothEnvironment
+BlueZEnvironment::make(std::shared_ptr<BlueZModel> model,
+                       std::optional<LinuxRFCOMMPlatform::ServiceQuery> serviceQuery) {
     BluetoothEnvironment environment;
     environment.pairedDevices = [model] { return pairedDevices(*model); };
-    environment.link = [model](const QString& address) { return link(model, address); };
+    environment.link = [model, serviceQuery = std::move(serviceQuery)](const QString& address) {
+        return link(model, address, serviceQuery);
+    };
     environment.access = [model] { return access(*model); };
     environment.hostAddress = [model] { return hostControllerAddress(*model); };
     environment.watch = [model](QObject* context, std::function<void()> changed) {

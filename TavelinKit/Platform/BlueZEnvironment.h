@@ -2,6 +2,7 @@
 
 #include "Link/BluetoothAccess.h"
 #include "Link/BluetoothEnvironment.h"
+#include "Platform/LinuxRFCOMMPlatform.h"
 
 #include <QDBusConnection>
 #include <QString>
@@ -22,8 +23,11 @@ public:
     static std::shared_ptr<BlueZModel> systemModel();
     /// The production instance, on the system bus.
     static BluetoothEnvironment real();
-    /// The environment on a model; the environment keeps it alive.
-    static BluetoothEnvironment make(std::shared_ptr<BlueZModel> model);
+    /// The environment on a model; the environment keeps it alive. Its transports ask for
+    /// the earbuds' services the standard way unless `serviceQuery` says otherwise.
+    static BluetoothEnvironment
+    make(std::shared_ptr<BlueZModel> model,
+         std::optional<LinuxRFCOMMPlatform::ServiceQuery> serviceQuery = std::nullopt);
 
     /// Allowed with the default adapter's power while BlueZ answers; denied when the bus
     /// refuses us; the service not running while there is no BlueZ; no adapter while it

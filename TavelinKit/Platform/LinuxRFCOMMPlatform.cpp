@@ -31,7 +31,12 @@ void drop(QProcess* process) {
 } // namespace
 
 LinuxRFCOMMPlatform::LinuxRFCOMMPlatform(QBluetoothAddress device, LocalAdapter localAdapter)
-    : device_(std::move(device)), localAdapter_(std::move(localAdapter)) {}
+    : LinuxRFCOMMPlatform(std::move(device), std::move(localAdapter), ServiceQuery::standard()) {}
+
+LinuxRFCOMMPlatform::LinuxRFCOMMPlatform(QBluetoothAddress device, LocalAdapter localAdapter,
+                                         ServiceQuery query)
+    : device_(std::move(device)), localAdapter_(std::move(localAdapter)),
+      serviceQuery_(std::move(query)) {}
 
 LinuxRFCOMMPlatform::~LinuxRFCOMMPlatform() {
     cancelServiceQuery();
@@ -43,11 +48,15 @@ QString LinuxRFCOMMPlatform::scannerProgram() {
     return program.isFile() && program.isExecutable() ? program.filePath() : QString();
 }
 
+LinuxRFCOMMPlatform::ServiceQuery LinuxRFCOMMPlatform::ServiceQuery::standard() {
+    return {scannerProgram(), queryTimeLimit};
+}
+
 void LinuxRFCOMMPlatform::queryServices(ServicesHandler done) {
     cancelServiceQuery();
     const std::optional<QBluetoothAddress> local =
         localAdapter_ ? localAdapter_() : std::optional<QBluetoothAddress>();
-    const QString program = scannerProgram();
+    const QString program = serviceQuery_.program;
     if (!local || program.isEmpty()) {
         // No adapter to ask through, or no way to ask: a failed query.
         qCInfo(rfcommLog, "service query not possible: %s",
@@ -99,7 +108,7 @@ void LinuxRFCOMMPlatform::queryServices(ServicesHandler done) {
                              answer(false);
                          }
                      });
-    QTimer::singleShot(queryTimeLimit, process, [answer] {
+    QTimer::singleShot(serviceQuery_.timeLimit, process, [answer] {
         qCInfo(rfcommLog, "service query stopped: no answer in time");
         answer(false);
     });

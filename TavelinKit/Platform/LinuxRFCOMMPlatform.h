@@ -5,6 +5,7 @@
 #include <QBluetoothAddress>
 #include <QByteArray>
 #include <QPointer>
+#include <QString>
 
 #include <chrono>
 #include <functional>
@@ -31,7 +32,18 @@ public:
     /// A query that has not answered by then is stopped and counts as failed.
     static constexpr std::chrono::milliseconds queryTimeLimit{8000};
 
+    /// How the services are asked for: which helper program runs and how long it may take.
+    struct ServiceQuery {
+        /// Empty when there is no helper to run.
+        QString program;
+        std::chrono::milliseconds timeLimit{queryTimeLimit};
+
+        /// Qt's own helper program, with the usual time limit.
+        static ServiceQuery standard();
+    };
+
     LinuxRFCOMMPlatform(QBluetoothAddress device, LocalAdapter localAdapter);
+    LinuxRFCOMMPlatform(QBluetoothAddress device, LocalAdapter localAdapter, ServiceQuery query);
     ~LinuxRFCOMMPlatform() override;
 
     void queryServices(ServicesHandler done) override;
@@ -44,6 +56,7 @@ public:
 private:
     QBluetoothAddress device_;
     LocalAdapter localAdapter_;
+    ServiceQuery serviceQuery_;
     QPointer<QProcess> query_;
 };
 

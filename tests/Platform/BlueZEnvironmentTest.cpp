@@ -1,4 +1,5 @@
 #include "DBusTestBus.h"
+#include "SDPHelperStandIn.h"
 #include "support/ClientHarness.h"
 
 #include "Link/BluetoothAccess.h"
@@ -7,6 +8,7 @@
 #include "Platform/BlueZModel.h"
 #include "Platform/LinuxRFCOMMPlatform.h"
 
+#include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QElapsedTimer>
@@ -61,6 +63,29 @@ template <typename Step> qint64 latestTimerDelay(int durationMs, Step step) {
     loop.exec();
     timer.stop();
     return std::max(latestMs, sinceLast.elapsed() - intervalMs);
+}
+
+/// How often the device at `path` was asked to connect; -1 when the mock cannot tell.
+int connectCalls(const QDBusConnection& bus, const QString& path) {
+    const QDBusMessage reply =
+        callBlueZ(bus, path, QStringLiteral("org.freedesktop.DBus.Mock"),
+                  QStringLiteral("GetMethodCalls"), {QStringLiteral("Connect")});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return -1;
+    }
+    int count = 0;
+    const QDBusArgument calls = reply.arguments().at(0).value<QDBusArgument>();
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        calls.beginStructure();
+        quint64 timestamp = 0;
+        QVariantList arguments;
+        calls >> timestamp >> arguments;
+        calls.endStructure();
+        ++count;
+    }
+    calls.endArray();
+    return count;
 }
 
 /// Whether this kernel offers Bluetooth sockets at all.
@@ -148,6 +173,10 @@ protected:
             QStringLiteral("org.bluez"), path, genericMock, QStringLiteral("UpdateProperties"));
         call << interface << QVariantMap{{name, value}};
         connection.asyncCall(call, 30000);
+    }
+    void setPowered(bool on) {
+        setProperty(QStringLiteral("/org/bluez/hci0"), QStringLiteral("org.bluez.Adapter1"),
+                    QStringLiteral("Powered"), on);
     }
     /// Replaces the device's Connect with Python code of the test's own.
     void replaceConnect(const QString& path, const QString& code) {
@@ -622,18 +651,24 @@ TEST_F(BlueZEnvironmentTest, ServiceQueryWithoutAnAdapterOrARadioStillAnswers) {
 TEST_F(BlueZEnvironmentTest, ChannelOpensOnAPausedDaemonNeverHoldTheMainThread) {
     using namespace std::chrono_literals;
     // Connected earbuds, so that the client opens their channel with the real transport:
-    // the service query and the socket.
+    // the service query (whose helper the earbuds keep waiting) and the socket.
     addAdapter(QStringLiteral("hci0"));
     addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
     mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
              {QStringLiteral("hci0"), QStringLiteral("AA:BB:CC:DD:EE:FF")});
     const auto model = startedModel();
+    // Earbuds that never answer the service query: its helper runs until it is stopped.
+    const SDPHelperStandIn silent("exec sleep 60", 1s);
+    ASSERT_TRUE(silent.ready());
     ClientHarness h;
-    FreeBudsClient& client = h.make(BlueZEnvironment::make(model));
+    FreeBudsClient& client = h.make(BlueZEnvironment::make(model, silent.query()));
 
     const PausedProcess paused(static_cast<pid_t>(mock->processId()));
     ASSERT_TRUE(paused.paused);
-    client.start();
+    QElapsedTimer starting;
+    starting.start();
+    client.start(); // opens the channel: the query starts here
+    EXPECT_LE(starting.elapsed(), stallBoundMs) << "the main thread waited for the query";
     EXPECT_EQ(client.deviceName(), QStringLiteral("HUAWEI FreeBuds Pro 3"));
 
     // The client's time runs with the event loop's, so that it opens again after each
@@ -691,4 +726,108 @@ TEST_F(BlueZEnvironmentTest, TheClientTakesBlueZsAnswersAsTheyCome) {
              {QStringLiteral("hci0"), ClientHarness::address});
     EXPECT_TRUE(
         runEventsUntil([&] { return client.status() != FreeBudsClient::Status::disconnected; }));
+}
+
+TEST_F(BlueZEnvironmentTest, AConnectAskedAtStartWaitsForBlueZAndTheEarbudsToAppear) {
+    PrivateBus own;
+    ASSERT_EQ(own.start(), QString());
+    const auto model = std::make_shared<BlueZModel>(own.connect());
+    model->start();
+    ClientHarness h;
+    FreeBudsClient& client = h.make(BlueZEnvironment::make(model));
+    client.start();
+    client.connectWhenReady();
+    EXPECT_TRUE(runEventsUntil([&] { return model->state() == BlueZModel::State::unavailable; }));
+
+    // BlueZ starts after the program, at first without the earbuds: nothing to connect yet.
+    BlueZMock late;
+    ASSERT_EQ(late.start(own.address()), QString());
+    const QDBusConnection control = own.connect();
+    const auto call = [&](const QString& path, const QString& interface, const QString& method,
+                          const QVariantList& arguments) {
+        const QDBusMessage reply = callBlueZ(control, path, interface, method, arguments);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+            << method.toStdString() << ": " << reply.errorMessage().toStdString();
+    };
+    call(QStringLiteral("/"), mockInterface, QStringLiteral("AddAdapter"),
+         {QStringLiteral("hci0"), QStringLiteral("This computer")});
+    EXPECT_TRUE(runEventsUntil([&] { return model->defaultAdapter() != nullptr; }));
+    call(QStringLiteral("/"), mockInterface, QStringLiteral("AddDevice"),
+         {QStringLiteral("hci0"), QStringLiteral("AA:BB:CC:DD:EE:FF"),
+          QStringLiteral("HUAWEI FreeBuds Pro 3")});
+    // A connect that leaves the earbuds disconnected, so that nothing but the start's own
+    // rule keeps the program from asking again.
+    call(
+        budsPath, genericMock, QStringLiteral("AddMethod"),
+        {deviceInterface, QStringLiteral("Connect"), QString(), QString(), QStringLiteral("pass")});
+    runEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(connectCalls(control, budsPath), 0);
+
+    // Paired, they are the earbuds to connect.
+    call(QStringLiteral("/"), mockInterface, QStringLiteral("PairDevice"),
+         {QStringLiteral("hci0"), QStringLiteral("AA:BB:CC:DD:EE:FF"), 0x240404});
+    EXPECT_TRUE(runEventsUntil([&] { return connectCalls(control, budsPath) >= 1; }, 10000));
+
+    // Once per start: the radio switched off and on again, and the client's own steps, ask
+    // nothing more.
+    for (const bool on : {false, true}) {
+        call(QStringLiteral("/org/bluez/hci0"), genericMock, QStringLiteral("UpdateProperties"),
+             {QStringLiteral("org.bluez.Adapter1"), QVariantMap{{QStringLiteral("Powered"), on}}});
+        EXPECT_TRUE(runEventsUntil([&] { return model->defaultAdapter()->powered == on; }));
+    }
+    h.clock.advance(std::chrono::seconds(6));
+    runEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(connectCalls(control, budsPath), 1);
+}
+
+TEST_F(BlueZEnvironmentTest, AConnectAskedAtStartWaitsForTheRadio) {
+    addAdapter(QStringLiteral("hci0"));
+    setPowered(false);
+    addDevice(QStringLiteral("AA:BB:CC:DD:EE:FF"), QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
+    replaceConnect(budsPath, QStringLiteral("pass"));
+    const auto model = startedModel();
+    ClientHarness h;
+    FreeBudsClient& client = h.make(BlueZEnvironment::make(model));
+    client.start();
+    client.connectWhenReady();
+
+    // BlueZ refuses a connect while the radio is off: none is sent, however long it stays
+    // off.
+    h.clock.advance(std::chrono::seconds(6));
+    runEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(client.bluetoothProblem(), BluetoothProblem::radioOff);
+    EXPECT_EQ(connectCalls(connection, budsPath), 0);
+
+    // Switched on, the earbuds are asked for, once.
+    setPowered(true);
+    EXPECT_TRUE(runEventsUntil([&] { return connectCalls(connection, budsPath) >= 1; }, 10000));
+    setPowered(false);
+    setPowered(true);
+    EXPECT_TRUE(runEventsUntil([&] { return model->defaultAdapter()->powered; }));
+    h.clock.advance(std::chrono::seconds(6));
+    runEventsUntil([] { return false; }, 500);
+    EXPECT_EQ(connectCalls(connection, budsPath), 1);
+}
+
+TEST_F(BlueZEnvironmentTest, AConnectAskedAtStartIsNotSentToConnectedEarbuds) {
+    addAdapter(QStringLiteral("hci0"));
+    addDevice(ClientHarness::address, QStringLiteral("HUAWEI FreeBuds Pro 3"), true);
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("ConnectDevice"),
+             {QStringLiteral("hci0"), ClientHarness::address});
+    const QString path = QStringLiteral("/org/bluez/hci0/dev_AA_BB_CC_DD_EE_01");
+    const auto model = startedModel();
+    ClientHarness h;
+    FreeBudsClient& client = h.make(withEmulatedEarbuds(model, h));
+    client.start();
+    client.connectWhenReady();
+
+    // The start's ask is used up by earbuds that are connected already: a later
+    // disconnection is the user's to mend, not a reason to connect.
+    mockCall(QStringLiteral("/"), mockInterface, QStringLiteral("DisconnectDevice"),
+             {QStringLiteral("hci0"), ClientHarness::address});
+    EXPECT_TRUE(
+        runEventsUntil([&] { return client.status() == FreeBudsClient::Status::disconnected; }));
+    h.clock.advance(std::chrono::seconds(6));
+    runEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(connectCalls(connection, path), 0);
 }
