@@ -95,7 +95,9 @@ QString linkName(const QString& name) {
 }
 
 std::optional<QUrl> encode(const QString& name, const std::vector<int>& gains) {
-    const QString shown = linkName(name);
+    // A name the phone stored with an invisible character that no link may carry is sent as
+    // it looks, without that character: a link that every reader refuses shares nothing.
+    const QString shown = linkName(CustomEqualizer::withoutRefusedCharacters(name));
     if (shown.isEmpty() || gains.size() != CustomEqualizer::bandCount) {
         return std::nullopt;
     }
@@ -142,7 +144,7 @@ std::optional<SharedProfile> decode(const QUrl& url) {
     }
     SharedProfile profile;
     profile.name = linkName(*rawName);
-    if (profile.name.isEmpty() || CustomEqualizer::refusedCharacter(profile.name)) {
+    if (CustomEqualizer::nameFault(profile.name)) {
         return std::nullopt;
     }
 

@@ -13,7 +13,7 @@ namespace tavelin::EqualizerShare {
 
 /// What a share link carries.
 struct SharedProfile {
-    /// Trimmed, at most 24 UTF-8 bytes, not empty, without control or format characters.
+    /// Trimmed, at most 24 UTF-8 bytes, without a fault (`CustomEqualizer::nameFault`).
     QString name;
     /// Ten gains, each within the profile gain range.
     std::vector<int> gains;
@@ -22,7 +22,9 @@ struct SharedProfile {
 };
 
 /// The link of a profile, or nothing when the name is empty once trimmed or there are not
-/// exactly ten gains. Gains outside the range are clamped into it.
+/// exactly ten gains. Gains outside the range are clamped into it; characters that no name
+/// may hold (`CustomEqualizer::isRefusedInName`) are left out of the name, so that the link
+/// is one that `decode` takes.
 std::optional<QUrl> encode(const QString& name, const std::vector<int>& gains);
 
 /// The profile of a share link, or nothing for any URL that is not a well-formed one.

@@ -486,14 +486,21 @@ void FreeBudsClient::connectToComputer() {
     // A new attempt: the message of the last failure stays only until now.
     publish(lastError_, std::optional<QString>());
     const auto g = guard();
-    link->connectReporting([this, g](std::optional<QString> refusal) {
+    link->connectReporting([this, g](std::optional<ConnectRefusal> refusal) {
         if (gone(g) || !refusal) {
             return;
         }
-        // The panel shows why until the next attempt.
-        qCInfo(lcClient, "connect failed: %s", qPrintable(*refusal));
-        publish(lastError_,
-                std::optional(QStringLiteral("Could not connect the earbuds: ") + *refusal));
+        // The system's own terms go to the logs; the panel shows what they mean, in words,
+        // until the next attempt.
+        qCInfo(lcClient, "connect refused: %s: %s", qPrintable(LogFormat::escaped(refusal->name)),
+               qPrintable(LogFormat::escaped(refusal->message)));
+        DiagnosticLog::write(QStringLiteral("channel"), [&] {
+            return QStringLiteral("connect refused: ") + LogFormat::outside(refusal->name) +
+                   QStringLiteral(": ") + LogFormat::outside(refusal->message);
+        });
+        if (const std::optional<QString> text = refusal->text()) {
+            publish(lastError_, text);
+        }
     });
 }
 

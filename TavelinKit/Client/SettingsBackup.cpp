@@ -199,8 +199,9 @@ NumberReading readNumber(QByteArrayView token) {
 /// The file as Qt's parser is to read it, so that it reads what was written; nothing when
 /// it holds a number that is no JSON number:
 /// - every number literal that is an integer of 64 bits in another spelling is written
-///   plainly, and every one that is none becomes an empty array, which no key of the file
-///   takes as a number (and which, like a number, can stand nowhere but as a value);
+///   plainly, and every one that is none becomes 0.5: a number still, so it stands where
+///   it stood and a key that wants a list, an object, a text or a switch refuses it as it
+///   refuses any number, and a fraction, so a key that wants an integer refuses it too;
 /// - a raw U+FEFF inside a text is written as its escape: the parser drops it at the start
 ///   of a text, but it is a character of that text like any other.
 std::optional<QByteArray> exactNumbersAndTexts(QByteArrayView bytes) {
@@ -250,7 +251,7 @@ std::optional<QByteArray> exactNumbersAndTexts(QByteArrayView bytes) {
             out += reading.digits;
             break;
         case NumberReading::Kind::notAnInteger:
-            out += "[]";
+            out += "0.5";
             break;
         case NumberReading::Kind::malformed:
             return std::nullopt;
@@ -376,28 +377,6 @@ bool listed(std::span<const std::int8_t> codes, std::int64_t value) {
                        [value](std::int8_t code) { return code == value; });
 }
 
-/// White space and line breaks at the ends of a name: the separators (general category Z)
-/// and U+000A to U+000D and U+0085.
-bool trimmedAway(char32_t c) {
-    if ((c >= 0x0A && c <= 0x0D) || c == 0x85) {
-        return true;
-    }
-    switch (QChar::category(c)) {
-    case QChar::Separator_Space:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool nameIsBlank(const QString& name) {
-    const QList<uint> scalars = name.toUcs4();
-    return std::all_of(scalars.begin(), scalars.end(),
-                       [](uint c) { return trimmedAway(static_cast<char32_t>(c)); });
-}
-
 std::optional<SettingsBackup::Problem> profileProblem(const SettingsBackup::Profile& profile,
                                                       const std::set<std::int64_t>& earlierIDs) {
     using Problem = SettingsBackup::Problem;
@@ -412,7 +391,7 @@ std::optional<SettingsBackup::Problem> profileProblem(const SettingsBackup::Prof
         })) {
         return Problem::outOfRange(QStringLiteral("profile gains"));
     }
-    if (SettingsBackup::nameFault(profile.name)) {
+    if (CustomEqualizer::nameFault(profile.name)) {
         return Problem::outOfRange(QStringLiteral("profile name"));
     }
     return std::nullopt;
@@ -595,48 +574,50 @@ std::optional<SettingsBackup::Problem> SettingsBackup::validate() const {
     return std::nullopt;
 }
 
-std::optional<SettingsBackup::NameFault> SettingsBackup::nameFault(const QString& name) {
-    if (nameIsBlank(name)) {
-        return NameFault::blank;
-    }
-    if (name.toUtf8().size() > CustomEqualizer::maxNameBytes) {
-        return NameFault::tooLong;
-    }
-    if (CustomEqualizer::refusedCharacter(name)) {
-        return NameFault::refusedCharacter;
-    }
-    return std::nullopt;
-}
-
 QString SettingsBackup::exportMessage(const Problem& problem) const {
     if (problem.kind() != Problem::Kind::outOfRange) {
         return problem.message();
     }
     if (problem.value() == QStringLiteral("profile name")) {
         for (const Profile& profile : customProfiles) {
-            const auto fault = nameFault(profile.name);
+            const auto fault = CustomEqualizer::nameFault(profile.name);
             if (!fault) {
                 continue;
             }
             QString why;
             switch (*fault) {
-            case NameFault::blank:
+            case CustomEqualizer::NameFault::blank:
                 why = QCoreApplication::translate("SettingsBackup", "its name is blank");
                 break;
-            case NameFault::tooLong:
+            case CustomEqualizer::NameFault::tooLong:
                 why = QCoreApplication::translate("SettingsBackup",
                                                   "its name is longer than the earbuds keep");
                 break;
-            case NameFault::refusedCharacter:
+            case CustomEqualizer::NameFault::controlCharacter:
                 why = QCoreApplication::translate(
-                    "SettingsBackup",
-                    "its name holds a control character that settings files do not take");
+                    "SettingsBackup", "its name holds a line break, a tab or another control "
+                                      "character");
                 break;
+            case CustomEqualizer::NameFault::formatCharacter:
+                why = QCoreApplication::translate(
+                    "SettingsBackup", "its name holds an invisible formatting character");
+                break;
+            }
+            // Quoted as it looks: the character at fault cannot be seen, and one that
+            // reorders text would turn the rest of the message around.
+            const QString shown =
+                DisplayText::message(CustomEqualizer::withoutRefusedCharacters(profile.name));
+            if (shown.trimmed().isEmpty()) {
+                return QCoreApplication::translate("SettingsBackup",
+                                                   "A profile cannot be exported: %1. Rename it "
+                                                   "on the Equalizer page, then export again.")
+                    .arg(why);
             }
             return QCoreApplication::translate("SettingsBackup",
                                                "The profile \u201c%1\u201d cannot be exported: "
-                                               "%2. Rename it, then export again.")
-                .arg(DisplayText::message(profile.name), why);
+                                               "%2. Rename it on the Equalizer page, then "
+                                               "export again.")
+                .arg(shown, why);
         }
     }
     return QCoreApplication::translate("SettingsBackup",

@@ -121,13 +121,10 @@ struct SettingsBackup {
     /// The first problem in the order of the checks, or nothing when the record is valid.
     std::optional<Problem> validate() const;
 
-    /// Why a profile name cannot go into a settings file.
-    enum class NameFault { blank, tooLong, refusedCharacter };
-    /// Nothing for a name a settings file takes.
-    static std::optional<NameFault> nameFault(const QString& name);
     /// The text for an export that `problem` stopped (the validation of this record): it
-    /// names the first profile whose name cannot be written and why; otherwise it says that
-    /// no file was written. Not "Nothing was changed.": that is a restore's text.
+    /// names the first profile whose name cannot be written (`CustomEqualizer::nameFault`),
+    /// says in words why and how to mend it; otherwise it says that no file was written.
+    /// Not "Nothing was changed.": that is a restore's text.
     QString exportMessage(const Problem& problem) const;
 
     /// Whether the pinch slot (`kind`, `inCall`) may hold `code`.

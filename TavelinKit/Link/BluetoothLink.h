@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Link/ConnectRefusal.h"
 #include "Link/ControlTransport.h"
 
 #include <QString>
@@ -21,9 +22,11 @@ struct BluetoothLink {
     std::function<std::shared_ptr<ControlTransport>()> makeTransport;
     /// Asks the system to connect the device to this computer; returns at once.
     std::function<void()> connect;
-    /// As `connect`, and then tells, on the main thread, why the system refused (nothing
-    /// when it connected). Absent: `connect` is used and a refusal goes unseen.
-    std::function<void(std::function<void(std::optional<QString> refusal)>)> connectReporting;
+    /// As `connect`, and then tells, on the main thread, how the system refused, in its own
+    /// terms (nothing when it connected). Absent: `connect` is used and a refusal goes
+    /// unseen.
+    std::function<void(std::function<void(std::optional<ConnectRefusal> refusal)>)>
+        connectReporting;
 };
 
 } // namespace tavelin

@@ -74,4 +74,69 @@ std::optional<char32_t> CustomEqualizer::refusedCharacter(const QString& name) {
     return std::nullopt;
 }
 
+namespace {
+
+/// White space and line breaks at the ends of a name: the separators (general category Z)
+/// and U+000A to U+000D and U+0085.
+bool blankInName(char32_t c) {
+    if ((c >= 0x0A && c <= 0x0D) || c == 0x85) {
+        return true;
+    }
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/// `text` without the code points `drop` names; a surrogate pair is judged whole, and a
+/// lone surrogate is kept as it is.
+template <typename Drop> QString nameWithout(const QString& text, Drop drop) {
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        if (!drop(c)) {
+            kept.append(QStringView(text).sliced(i, length));
+        }
+        i += length;
+    }
+    return kept;
+}
+
+} // namespace
+
+std::optional<CustomEqualizer::NameFault> CustomEqualizer::nameFault(const QString& name) {
+    const QList<uint> scalars = name.toUcs4();
+    if (std::all_of(scalars.begin(), scalars.end(),
+                    [](uint c) { return blankInName(static_cast<char32_t>(c)); })) {
+        return NameFault::blank;
+    }
+    if (name.toUtf8().size() > maxNameBytes) {
+        return NameFault::tooLong;
+    }
+    if (const auto refused = refusedCharacter(name)) {
+        return QChar::category(*refused) == QChar::Other_Control ? NameFault::controlCharacter
+                                                                 : NameFault::formatCharacter;
+    }
+    return std::nullopt;
+}
+
+QString CustomEqualizer::withoutRefusedCharacters(const QString& name) {
+    return nameWithout(name, [](char32_t c) { return isRefusedInName(c); });
+}
+
+QString CustomEqualizer::editedName(const QString& text) {
+    const QString oneLine = nameWithout(text, [](char32_t c) {
+        return isRefusedInName(c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    return truncatedName(oneLine, maxNameBytes);
+}
+
 } // namespace tavelin

@@ -62,6 +62,32 @@ public:
     /// The first such character of `name`, if any.
     static std::optional<char32_t> refusedCharacter(const QString& name);
 
+    /// Why a text cannot be a profile's name. One rule for every place a name is made or
+    /// goes: the editor keeps no name with a fault, a settings file holds none, and a share
+    /// link carries none.
+    enum class NameFault {
+        /// Nothing but white space and line breaks.
+        blank,
+        /// More than `maxNameBytes` bytes of UTF-8.
+        tooLong,
+        /// A tab, a line break or another control character.
+        controlCharacter,
+        /// An invisible formatting character that `isRefusedInName` refuses.
+        formatCharacter,
+    };
+    /// The first fault of `name` in that order; nothing for a name that may be stored.
+    static std::optional<NameFault> nameFault(const QString& name);
+
+    /// `name` without the characters `isRefusedInName` refuses; everything else is kept as
+    /// it is. A name the phone stored with such a character reads the same without it.
+    static QString withoutRefusedCharacters(const QString& name);
+
+    /// A name as it is typed or pasted into the editor, made fit to store: without the
+    /// characters `isRefusedInName` refuses and without line or paragraph separators (a name
+    /// is one line), then cut by `truncatedName` to `maxNameBytes`. Blanks stay, so only a
+    /// blank name can still have a fault.
+    static QString editedName(const QString& text);
+
     /// The smallest id from `firstID` up that `used` does not hold.
     static int lowestFreeID(const std::vector<int>& used);
 

@@ -91,16 +91,16 @@ link(const std::shared_ptr<BlueZModel>& model, const QString& address,
             }
         });
     };
-    out.connectReporting = [model, path](std::function<void(std::optional<QString>)> done) {
-        model->connectDevice(
-            path, [done = std::move(done)](std::optional<BlueZModel::Refusal> refusal) {
-                if (!refusal) {
-                    done(std::nullopt);
-                    return;
-                }
-                logRefusal(*refusal);
-                done(BlueZEnvironment::refusalInWords(refusal->name, refusal->message));
-            });
+    // The caller logs the refusal and tells the user what it means.
+    out.connectReporting = [model, path](std::function<void(std::optional<ConnectRefusal>)> done) {
+        model->connectDevice(path,
+                             [done = std::move(done)](std::optional<BlueZModel::Refusal> refusal) {
+                                 if (!refusal) {
+                                     done(std::nullopt);
+                                     return;
+                                 }
+                                 done(ConnectRefusal{refusal->name, refusal->message});
+                             });
     };
     return out;
 }
@@ -153,45 +153,6 @@ BluetoothAccess BlueZEnvironment::access(const BlueZModel& model) {
         break;
     }
     return {BluetoothAuthorization::notDetermined, false, BluetoothStack::serviceNotRunning};
-}
-
-std::optional<QString> BlueZEnvironment::refusalInWords(const QString& name,
-                                                        const QString& message) {
-    const auto named = [&](const char* error) { return name == QLatin1String(error); };
-    const auto says = [&](const char* fragment) {
-        return message.contains(QLatin1String(fragment), Qt::CaseInsensitive);
-    };
-    if (named("org.bluez.Error.AlreadyConnected")) {
-        return std::nullopt; // connected already: nothing went wrong
-    }
-    if (named("org.freedesktop.DBus.Error.ServiceUnknown") ||
-        named("org.freedesktop.DBus.Error.NameHasNoOwner") ||
-        named("org.freedesktop.DBus.Error.NoServer") ||
-        named("org.freedesktop.DBus.Error.Disconnected")) {
-        return QStringLiteral("the Bluetooth service is not running");
-    }
-    if (named("org.freedesktop.DBus.Error.AccessDenied") || named("org.bluez.Error.NotPermitted")) {
-        return QStringLiteral("this computer's system did not allow it");
-    }
-    if (named("org.bluez.Error.NotReady") || says("not-powered") || says("adapter-not-powered")) {
-        return QStringLiteral("Bluetooth is turned off");
-    }
-    if (named("org.bluez.Error.DoesNotExist") ||
-        named("org.freedesktop.DBus.Error.UnknownObject")) {
-        return QStringLiteral("the earbuds are no longer paired with this computer");
-    }
-    if (named("org.bluez.Error.InProgress") || says("busy")) {
-        return QStringLiteral("Bluetooth is busy with another connection");
-    }
-    if (named("org.freedesktop.DBus.Error.NoReply") || says("timeout") || says("host-down") ||
-        says("Host is down")) {
-        return QStringLiteral("the earbuds did not answer; open the case near this computer and "
-                              "try again");
-    }
-    if (says("refused") || says("profile-unavailable")) {
-        return QStringLiteral("the earbuds refused the connection");
-    }
-    return QStringLiteral("Bluetooth reported an error");
 }
 
 std::optional<QString> BlueZEnvironment::hostControllerAddress(const BlueZModel& model) {

@@ -34,10 +34,6 @@ public:
     /// knows none. Before the first answer nothing is known, which is no problem yet.
     static BluetoothAccess access(const BlueZModel& model);
 
-    /// Why a connect failed, in the user's words, from BlueZ's refusal (its D-Bus error's name
-    /// and message); nothing when the refusal means that the device is connected already.
-    static std::optional<QString> refusalInWords(const QString& name, const QString& message);
-
     /// The default adapter's address as BlueZ writes it (AA:BB:CC:DD:EE:FF), or nothing.
     static std::optional<QString> hostControllerAddress(const BlueZModel& model);
 };

@@ -25,15 +25,11 @@ QString EqualizerEditing::spokenBandName(int band) const {
 }
 
 QString EqualizerEditing::typedName(const QString& text) const {
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : text) {
-        const bool lineBreak = c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-        if (c.category() != QChar::Other_Control && !lineBreak) {
-            kept.append(c);
-        }
-    }
-    return CustomEqualizer::truncatedName(kept, CustomEqualizer::maxNameBytes);
+    return CustomEqualizer::editedName(text);
+}
+
+bool EqualizerEditing::nameCanBeSaved(const QString& name) const {
+    return !CustomEqualizer::nameFault(name);
 }
 
 int EqualizerEditing::gainAt(double y, double height, int step) const {

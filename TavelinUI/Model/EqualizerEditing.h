@@ -26,10 +26,14 @@ public:
     /// A band's name for assistive technology ("1 kHz"); empty outside the bands.
     Q_INVOKABLE QString spokenBandName(int band) const;
 
-    /// The name as typed, without control characters and line breaks (a pasted text can
-    /// hold them; the earbuds and other people's menus cannot show them), then cut to the
-    /// longest prefix of whole characters that fits the earbuds' 24 bytes. Blanks stay.
+    /// The name as typed or pasted, made fit to store (`CustomEqualizer::editedName`):
+    /// without the characters that a settings file or a share link refuses and without line
+    /// breaks, cut to the longest prefix of whole characters that fits the earbuds' 24 bytes.
+    /// Blanks stay.
     Q_INVOKABLE QString typedName(const QString& text) const;
+    /// Whether a profile may be stored under `name`: the same rule as settings files and
+    /// share links (`CustomEqualizer::nameFault`), so a saved name never blocks an export.
+    Q_INVOKABLE bool nameCanBeSaved(const QString& name) const;
 
     /// The gain at height `y` (0 at the top) of a slider `height` high: the top is the
     /// highest gain and the bottom the lowest, the value is rounded to a multiple of `step`

@@ -288,28 +288,47 @@ TEST(ClientConnection, ConnectToComputerAsksTheLink) {
     EXPECT_EQ(h.bluetooth.connectCalls(ClientHarness::address), 1);
 }
 
-// A connect the system refuses leaves the earbuds disconnected: the reason is the client's
-// last error until the next attempt, which starts without it.
-TEST(ClientConnection, ARefusedConnectIsTheLastErrorUntilTheNextAttempt) {
+// A connect the system refuses leaves the earbuds disconnected: what the refusal means, in
+// words, is the client's last error until the next attempt, which starts without it; the
+// system's own error name and message go to the diagnostic log only.
+TEST(ClientConnection, ARefusedConnectIsTheLastErrorInWordsUntilTheNextAttempt) {
     ClientHarness h;
+    h.enableLog();
     h.bluetooth.setConnected(ClientHarness::address, false);
     auto& client = h.make();
     client.start();
     h.clock.advance(1s);
     ASSERT_EQ(client.status(), Status::disconnected);
 
-    h.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
+    const ConnectRefusal pageTimeout{QStringLiteral("org.bluez.Error.Failed"),
+                                     QStringLiteral("br-connection-page-timeout")};
+    h.bluetooth.setConnectRefusal(pageTimeout);
     client.connectToComputer();
-    EXPECT_EQ(client.lastError(),
-              QStringLiteral("Could not connect the earbuds: br-connection-page-timeout"));
+    EXPECT_EQ(client.lastError(), ConnectRefusal::text(ConnectRefusal::Kind::noAnswer));
+    EXPECT_FALSE(client.lastError().value_or(QString()).contains(QStringLiteral("br-")));
+    EXPECT_FALSE(client.lastError().value_or(QString()).contains(QStringLiteral("org.bluez")));
+    EXPECT_EQ(h.logLines(QStringLiteral("channel"))
+                  .filter(QStringLiteral("connect refused: org.bluez.Error.Failed: "
+                                         "br-connection-page-timeout"))
+                  .size(),
+              1);
     EXPECT_EQ(client.status(), Status::disconnected);
 
+    // BlueZ saying that the earbuds are connected already is no error.
+    h.bluetooth.setConnectRefusal(ConnectRefusal{QStringLiteral("org.bluez.Error.AlreadyConnected"),
+                                                 QStringLiteral("Already Connected")});
+    client.connectToComputer();
+    EXPECT_EQ(client.lastError(), std::nullopt);
+
+    h.bluetooth.setConnectRefusal(pageTimeout);
+    client.connectToComputer();
+    ASSERT_TRUE(client.lastError().has_value());
     h.bluetooth.setConnectRefusal(std::nullopt);
     client.connectToComputer();
     EXPECT_EQ(client.lastError(), std::nullopt) << "a new attempt";
     h.clock.advance(3s);
     EXPECT_EQ(client.status(), Status::connected);
-    EXPECT_EQ(h.bluetooth.connectCalls(ClientHarness::address), 2);
+    EXPECT_EQ(h.bluetooth.connectCalls(ClientHarness::address), 4);
 }
 
 TEST(ClientConnection, ShutdownStopsTimersAndClosesTheChannel) {

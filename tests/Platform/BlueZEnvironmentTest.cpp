@@ -3,6 +3,7 @@
 #include "support/ClientHarness.h"
 
 #include "Link/BluetoothAccess.h"
+#include "Link/ConnectRefusal.h"
 #include "Link/RFCOMMTransport.h"
 #include "Platform/BlueZEnvironment.h"
 #include "Platform/BlueZModel.h"
@@ -298,14 +299,15 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, QStringLiteral("org.bluez.Error.Failed"));
 
-    // The link tells why in the user's words; BlueZ's own go to the log.
+    // The link hands on BlueZ's own terms, which read as words for the user.
     const auto reporting = BlueZEnvironment::make(model).link(QStringLiteral("AA:BB:CC:DD:EE:FF"));
     ASSERT_TRUE(reporting.has_value());
-    outcome.reset();
-    reporting->connectReporting([&](std::optional<QString> refusal) { outcome = refusal; });
-    ASSERT_TRUE(runEventsUntil([&] { return outcome.has_value(); }));
-    EXPECT_EQ(*outcome, QStringLiteral("the earbuds did not answer; open the case near this "
-                                       "computer and try again"));
+    std::optional<std::optional<ConnectRefusal>> refused;
+    reporting->connectReporting([&](std::optional<ConnectRefusal> refusal) { refused = refusal; });
+    ASSERT_TRUE(runEventsUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(*refused, (ConnectRefusal{QStringLiteral("org.bluez.Error.Failed"),
+                                        QStringLiteral("Page Timeout")}));
+    EXPECT_EQ((*refused)->kind(), ConnectRefusal::Kind::noAnswer);
 
     // The link's connect returns at once; the connection shows in isConnected later.
     setProperty(budsPath, deviceInterface, QStringLiteral("Connected"), false);
@@ -316,41 +318,6 @@ TEST_F(BlueZEnvironmentTest, ConnectReturnsAtOnceAndReportsTheOutcomeLater) {
     ASSERT_TRUE(runEventsUntil([&] { return !link->isConnected(); }));
     link->connect();
     EXPECT_TRUE(runEventsUntil([&] { return link->isConnected(); }));
-}
-
-TEST(BlueZRefusal, ConnectFailuresAreToldInWords) {
-    struct Row {
-        const char* name;
-        const char* message;
-        std::optional<QString> words;
-    };
-    const Row rows[] = {
-        {"org.bluez.Error.Failed", "br-connection-page-timeout",
-         QStringLiteral("the earbuds did not answer; open the case near this computer and try "
-                        "again")},
-        {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply",
-         QStringLiteral("the earbuds did not answer; open the case near this computer and try "
-                        "again")},
-        {"org.bluez.Error.Failed", "br-connection-adapter-not-powered",
-         QStringLiteral("Bluetooth is turned off")},
-        {"org.bluez.Error.InProgress", "In Progress",
-         QStringLiteral("Bluetooth is busy with another connection")},
-        {"org.bluez.Error.Failed", "br-connection-refused",
-         QStringLiteral("the earbuds refused the connection")},
-        {"org.freedesktop.DBus.Error.ServiceUnknown", "The name org.bluez was not provided",
-         QStringLiteral("the Bluetooth service is not running")},
-        {"org.freedesktop.DBus.Error.UnknownObject", "",
-         QStringLiteral("the earbuds are no longer paired with this computer")},
-        {"org.bluez.Error.Failed", "br-connection-unknown",
-         QStringLiteral("Bluetooth reported an error")},
-        {"org.bluez.Error.AlreadyConnected", "Already Connected", std::nullopt},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(BlueZEnvironment::refusalInWords(QString::fromLatin1(row.name),
-                                                   QString::fromLatin1(row.message)),
-                  row.words)
-            << row.name << " " << row.message;
-    }
 }
 
 TEST_F(BlueZEnvironmentTest, RadioAndAddressComeFromTheDefaultAdapter) {

@@ -144,18 +144,23 @@ TEST_F(BackupModel, NamesFromThePhoneExportAndOnlyANameThatCannotBeWrittenIsName
     EXPECT_EQ(profiles[0].name, joined);
     EXPECT_EQ(profiles[1].name, marked) << "kept as stored";
 
-    // A right-to-left override cannot go into a file: the export says which profile.
-    earbuds.earbuds.state().customEqualizers.push_back(
-        {102, QString::fromUtf8("Odd\xE2\x80\xAEName"), std::vector<int>(10, 0)});
-    exported.clear();
-    ASSERT_TRUE(call("save", QUrl::fromLocalFile(path)));
-    ASSERT_TRUE(runUntil([&] { return !exported.isEmpty(); }));
-    EXPECT_EQ(
-        exported.at(0),
-        (QVariantList{false, QString::fromUtf8("The profile \xE2\x80\x9COddName\xE2\x80\x9D cannot "
-                                               "be exported: its name holds a control character "
-                                               "that settings files do not take. Rename it, then "
-                                               "export again.")}));
+    // A right-to-left override or a zero-width no-break space cannot go into a file: the
+    // export says which profile, as it looks, what is wrong with it and how to mend it.
+    for (const char* odd : {"Odd\xE2\x80\xAEName", "Odd\xEF\xBB\xBFName"}) {
+        earbuds.earbuds.state().customEqualizers.resize(2);
+        earbuds.earbuds.state().customEqualizers.push_back(
+            {102, QString::fromUtf8(odd), std::vector<int>(10, 0)});
+        exported.clear();
+        ASSERT_TRUE(call("save", QUrl::fromLocalFile(path)));
+        ASSERT_TRUE(runUntil([&] { return !exported.isEmpty(); }));
+        EXPECT_EQ(exported.at(0),
+                  (QVariantList{false, QString::fromUtf8(
+                                           "The profile \xE2\x80\x9COddName\xE2\x80\x9D cannot "
+                                           "be exported: its name holds an invisible formatting "
+                                           "character. Rename it on the Equalizer page, then "
+                                           "export again.")}))
+            << odd;
+    }
     EXPECT_EQ(profiles.size(), 2U);
 }
 

@@ -1,4 +1,5 @@
 #include "Client/EqualizerShare.h"
+#include "Client/SettingsBackup.h"
 #include "Link/CommandID.h"
 #include "PageHarness.h"
 
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 using namespace tavelin;
 using namespace tavelin::test;
@@ -312,6 +315,82 @@ TEST(EqualizerPageTest, TheNameIsCleanedAsItIsTypedAndABlankOneCannotBeSaved) {
     e.p.advance();
     ASSERT_EQ(e.state().customEqualizers.size(), 1U);
     EXPECT_EQ(e.state().customEqualizers.at(0).name, QStringLiteral("  Late  night "));
+}
+
+namespace {
+
+/// Types `text` into the window's focused field one key at a time, as a keyboard or an
+/// input method hands over characters that have no key of their own.
+void typeKeys(QWindow* window, QStringView text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QmlHarness::settle();
+}
+
+/// The text exactly as written; a leading U+FEFF stays a character.
+QString ucs(std::u16string_view text) {
+    return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
+}
+
+} // namespace
+
+// The name field keeps no character that a settings file or a share link would refuse,
+// whether it is typed or pasted: what is saved always exports and always shares.
+TEST(EqualizerPageTest, TypedAndPastedNamesKeepNothingAnExportOrALinkRefuses) {
+    EqualizerPage e;
+    e.click("newProfile");
+    QWindow* window = e.p.qml->window.get();
+    e.click("profileName");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    ASSERT_EQ(e.typedName(), QString());
+
+    typeKeys(window, ucs(u"Ja\uFEFFz\u202Ez\u2061\u200D!"));
+    EXPECT_EQ(e.typedName(), ucs(u"Jazz\u200D!")) << "a joiner stays";
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(window, QStringLiteral("Jazz "));
+
+    QGuiApplication::clipboard()->setText(ucs(u"Lo\u206Afi\uFFF9\u180E\tmix\r\n"));
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QmlHarness::settle();
+    EXPECT_EQ(e.typedName(), QStringLiteral("Jazz Lofimix"));
+
+    // Only invisible characters: nothing is left to save.
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(window, ucs(u"\uFEFF\u2061"));
+    EXPECT_EQ(e.typedName(), QString());
+    EXPECT_FALSE(e.item("saveProfile")->isEnabled());
+    // Blanks of any width are no name either.
+    typeKeys(window, ucs(u"\u3000\u00A0"));
+    EXPECT_FALSE(e.item("saveProfile")->isEnabled());
+
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(ucs(u"\uFEFFNight\u202E drive"));
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QmlHarness::settle();
+    EXPECT_EQ(e.typedName(), QStringLiteral("Night drive"));
+    ASSERT_TRUE(e.item("saveProfile")->isEnabled());
+    e.click("saveProfile");
+    e.p.advance();
+    ASSERT_EQ(e.state().customEqualizers.size(), 1U);
+    EXPECT_EQ(e.state().customEqualizers.at(0).name, QStringLiteral("Night drive"));
+    const SettingsBackup exported = SettingsBackup::capturing(*e.p.earbuds.client);
+    EXPECT_EQ(exported.validate(), std::nullopt);
+}
+
+// A profile named on the phone with an invisible character opens under its name as it
+// looks: saving it, even unchanged, mends the name.
+TEST(EqualizerPageTest, EditingANameFromThePhoneLeavesOutItsInvisibleCharacters) {
+    EqualizerPage e({CustomEqualizer{100, ucs(u"\uFEFFWarm\u2061"), std::vector<int>(10, 20)}},
+                    100);
+    e.click(e.in("profile-100", "edit"));
+    EXPECT_EQ(e.typedName(), QStringLiteral("Warm"));
+    e.click("saveProfile");
+    e.p.advance();
+    ASSERT_EQ(e.state().customEqualizers.size(), 1U);
+    EXPECT_EQ(e.state().customEqualizers.at(0).name, QStringLiteral("Warm"));
+    EXPECT_EQ(e.state().customEqualizers.at(0).gains, std::vector<int>(10, 20));
 }
 
 TEST(EqualizerPageTest, DeletingAsksFirstAndTheActiveProfileGivesWayToAdaptive) {

@@ -166,11 +166,15 @@ TEST(MenuBody, ConnectAndTryAgainCallTheClient) {
         disconnected(p);
         p.show();
         EXPECT_FALSE(p.shown("connectError"));
-        p.earbuds.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
+        p.earbuds.bluetooth.setConnectRefusal(
+            ConnectRefusal{QStringLiteral("org.bluez.Error.Failed"),
+                           QStringLiteral("br-connection-page-timeout")});
         p.click("connectButton");
         EXPECT_TRUE(p.shown("connectError"));
         EXPECT_EQ(p.text("connectError"),
-                  QStringLiteral("Could not connect the earbuds: br-connection-page-timeout"));
+                  QStringLiteral("Could not connect the earbuds: they did not answer. They may "
+                                 "be in their closed case, out of range or connected to another "
+                                 "device; open the case near this computer and try again."));
         EXPECT_TRUE(p.shown("connectCard"));
         p.earbuds.bluetooth.setConnectRefusal(std::nullopt);
         p.earbuds.bluetooth.setConnectConnects(false);

@@ -34,7 +34,7 @@ struct FakeBluetooth::Data {
 
     std::vector<Entry> entries;
     bool connectConnects = true;
-    std::optional<QString> connectRefusal;
+    std::optional<ConnectRefusal> connectRefusal;
     int pairedReads = 0;
     BluetoothAccess access{BluetoothAuthorization::allowed, true};
     std::optional<QString> hostAddress;
@@ -82,7 +82,7 @@ void FakeBluetooth::setConnectConnects(bool connects) {
     data_->connectConnects = connects;
 }
 
-void FakeBluetooth::setConnectRefusal(std::optional<QString> refusal) {
+void FakeBluetooth::setConnectRefusal(std::optional<ConnectRefusal> refusal) {
     data_->connectRefusal = std::move(refusal);
 }
 
@@ -141,10 +141,12 @@ BluetoothEnvironment FakeBluetooth::environment() const {
                 }
             }
         };
-        link.connectReporting = [data, key](std::function<void(std::optional<QString>)> done) {
+        link.connectReporting = [data,
+                                 key](std::function<void(std::optional<ConnectRefusal>)> done) {
             Data::Entry* current = data->find(key);
             if (current == nullptr) {
-                done(QStringLiteral("Does Not Exist"));
+                done(ConnectRefusal{QStringLiteral("org.bluez.Error.DoesNotExist"),
+                                    QStringLiteral("Does Not Exist")});
                 return;
             }
             ++current->connectCalls;

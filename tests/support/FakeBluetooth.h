@@ -2,6 +2,7 @@
 
 #include "Link/BluetoothAccess.h"
 #include "Link/BluetoothEnvironment.h"
+#include "Link/ConnectRefusal.h"
 #include "Link/PairedDevice.h"
 
 #include <QString>
@@ -30,8 +31,8 @@ public:
     bool isConnected(const QString& address) const;
     /// Whether a link's `connect` connects the device at once; true unless set.
     void setConnectConnects(bool connects);
-    /// The reason a link's reporting connect is refused with; none (it connects) unless set.
-    void setConnectRefusal(std::optional<QString> refusal);
+    /// The refusal a link's reporting connect gets; none (it connects) unless set.
+    void setConnectRefusal(std::optional<ConnectRefusal> refusal);
     /// Calls of `connect` on the links of this device.
     int connectCalls(const QString& address) const;
     /// Reads of the paired list.

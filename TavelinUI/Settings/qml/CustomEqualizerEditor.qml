@@ -23,8 +23,8 @@ ColumnLayout {
     readonly property int profileId: profile.id
     property string name: ""
     property var gains: []
-    /// A name with anything but blanks (spaces and tabs) in it can be saved.
-    readonly property bool canSave: name.replace(/^[ \t]+|[ \t]+$/g, "").length > 0
+    /// A name with anything but blanks in it can be saved; the field keeps no other fault.
+    readonly property bool canSave: EqualizerEditing.nameCanBeSaved(name)
 
     function working() {
         return { id: editor.profileId, name: editor.name, gains: editor.gains.slice() }
@@ -60,7 +60,9 @@ ColumnLayout {
     Layout.fillWidth: true
 
     Component.onCompleted: {
-        editor.name = editor.profile.name
+        // A name from the phone may hold an invisible character that no settings file or
+        // share link takes; the working copy is the name as it looks, so Save mends it.
+        editor.name = EqualizerEditing.typedName(editor.profile.name)
         editor.gains = Array.from(editor.profile.gains)
         nameField.text = editor.name
         nameField.ready = true

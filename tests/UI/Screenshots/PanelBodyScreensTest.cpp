@@ -87,7 +87,9 @@ const std::vector<BodyScene> bodyScenes{
          p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
          p.make().start();
          p.runDue();
-         p.earbuds.bluetooth.setConnectRefusal(QStringLiteral("br-connection-page-timeout"));
+         p.earbuds.bluetooth.setConnectRefusal(
+             ConnectRefusal{QStringLiteral("org.bluez.Error.Failed"),
+                            QStringLiteral("br-connection-page-timeout")});
          p.client().connectToComputer();
          p.runDue();
      }},
