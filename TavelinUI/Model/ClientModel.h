@@ -251,8 +251,11 @@ public:
 
     /// The gate that keeps one question on screen at a time across the program.
     QuestionGate& questions() { return questions_; }
-    /// For the views' confirmations: `QuestionGate::open` and `close`.
-    Q_INVOKABLE int openQuestion(const QString& what) { return questions_.open(what); }
+    /// For the views' confirmations: `QuestionGate::open` and `close`. The view that asks
+    /// passes itself: its turn ends when it is destroyed, closed or not.
+    Q_INVOKABLE int openQuestion(const QString& what, QObject* view = nullptr) {
+        return questions_.open(what, view);
+    }
     Q_INVOKABLE void closeQuestion(int token) { questions_.close(token); }
 
     // ---- Hosts ----
