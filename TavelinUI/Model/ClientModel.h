@@ -228,6 +228,9 @@ public:
     Q_INVOKABLE void selectEqualizer(int id);
     Q_INVOKABLE void previewCustomEqualizer(int id, const QString& name, const QList<int>& gains);
     Q_INVOKABLE void saveCustomEqualizer(int id, const QString& name, const QList<int>& gains);
+    /// Stores a new profile under the next free id, which stays taken until its save has
+    /// ended; false when no id is free (or nothing can be stored).
+    Q_INVOKABLE bool saveNewCustomEqualizer(const QString& name, const QList<int>& gains);
     /// The stored profile with this id.
     Q_INVOKABLE void deleteCustomEqualizer(int id);
     /// The editor closed without saving.
