@@ -58,6 +58,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -335,13 +336,20 @@ public:
     /// are ignored.
     Q_INVOKABLE void selectEqualizer(int id);
     /// The id a new profile would get; nothing when the earbuds hold five already, or
-    /// while this connection has not read their profiles yet.
+    /// while this connection has not read their profiles yet. An id whose save is still
+    /// under way counts as taken: the earbuds list it only once the save is confirmed.
     std::optional<int> nextCustomEqualizerID() const;
     /// Plays the profile on the earbuds at once without storing it. Packets are at least
     /// 0.12 s apart; of the previews that come sooner only the newest is sent.
     void previewCustomEqualizer(const CustomEqualizer& profile);
-    /// Stores the profile (new or changed) and makes it active; ends a preview.
-    void saveCustomEqualizer(const CustomEqualizer& profile);
+    /// Stores the profile (new or changed) and makes it active; ends a preview. Its id is
+    /// held from now until the save has ended, in success or failure. False when the
+    /// profile cannot be written (nothing is sent then).
+    bool saveCustomEqualizer(const CustomEqualizer& profile);
+    /// Stores the profile as a new one under `nextCustomEqualizerID`, taken at once: a
+    /// second new profile before this one's save has ended gets another id. The id given;
+    /// nothing when no id is free or the profile cannot be written.
+    std::optional<int> saveNewCustomEqualizer(CustomEqualizer profile);
     void deleteCustomEqualizer(const CustomEqualizer& profile);
     /// Ends a preview without saving and brings back the equalizer that was active before
     /// it. Without a channel the earlier equalizer is kept for the next read round.
@@ -580,6 +588,8 @@ private:
     std::optional<int> earbudVolume_;
     std::vector<CustomEqualizer> customEqualizers_;
     bool customEqualizersRead_ = false;
+    /// The ids of profile saves under way, once per save.
+    std::multiset<int> savingProfileIDs_;
     WearState wear_;
     bool canControlComputerPlayback_ = false;
     std::optional<bool> caseTone_;

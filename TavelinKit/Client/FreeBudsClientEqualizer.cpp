@@ -5,6 +5,9 @@
 #include "Link/WireEnum.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace tavelin {
 
@@ -13,6 +16,26 @@ namespace {
 HuaweiPacket activeEqualizerRead() {
     return HuaweiPacket::read(CommandID::equalizer, {2});
 }
+
+/// Gives a held profile id back once: when told, or at the latest when the last copy of
+/// the save's follow-ups goes, whichever way the save ended (its task may end without
+/// either follow-up, or be dropped with the client).
+class ProfileIDHold {
+public:
+    explicit ProfileIDHold(std::function<void()> release) : release_(std::move(release)) {}
+    ~ProfileIDHold() { end(); }
+    ProfileIDHold(const ProfileIDHold&) = delete;
+    ProfileIDHold& operator=(const ProfileIDHold&) = delete;
+
+    void end() {
+        if (auto release = std::exchange(release_, nullptr)) {
+            release();
+        }
+    }
+
+private:
+    std::function<void()> release_;
+};
 
 } // namespace
 
@@ -42,10 +65,15 @@ std::optional<int> FreeBudsClient::nextCustomEqualizerID() const {
         customEqualizers_.size() >= static_cast<std::size_t>(CustomEqualizer::maxProfiles)) {
         return std::nullopt;
     }
-    std::vector<int> used;
-    used.reserve(customEqualizers_.size());
+    std::vector<int> used(savingProfileIDs_.begin(), savingProfileIDs_.end());
     for (const CustomEqualizer& profile : customEqualizers_) {
         used.push_back(profile.id);
+    }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    // A new profile still being saved takes one of the five places already.
+    if (used.size() >= static_cast<std::size_t>(CustomEqualizer::maxProfiles)) {
+        return std::nullopt;
     }
     return CustomEqualizer::lowestFreeID(used);
 }
@@ -89,13 +117,13 @@ void FreeBudsClient::sendPreview(const CustomEqualizer& profile) {
     }
 }
 
-void FreeBudsClient::saveCustomEqualizer(const CustomEqualizer& given) {
+bool FreeBudsClient::saveCustomEqualizer(const CustomEqualizer& given) {
     // A copy: the caller may pass an entry of the list that observers see replaced.
     const CustomEqualizer profile = given;
     std::optional<HuaweiPacket> write =
         Requests::customEqualizer(profile, CustomEqualizerAction::save);
     if (!write) {
-        return;
+        return false;
     }
     // The saved profile replaces whatever was active before the preview.
     previewTask_.cancel();
@@ -103,9 +131,22 @@ void FreeBudsClient::saveCustomEqualizer(const CustomEqualizer& given) {
     equalizerBeforePreview_.reset();
 
     const std::optional<int> old = equalizer_;
-    publish(equalizer_, std::optional(profile.id));
     const auto g = guard();
-    const auto confirm = [this, g, profile] {
+    // The id stays taken until the earbuds list it or the save has failed: the list shows
+    // a new profile only after the read-back, and another new profile meanwhile must not
+    // be given the same id and overwrite this one.
+    savingProfileIDs_.insert(profile.id);
+    const auto hold = std::make_shared<ProfileIDHold>([this, g, id = profile.id] {
+        if (gone(g)) {
+            return;
+        }
+        if (const auto it = savingProfileIDs_.find(id); it != savingProfileIDs_.end()) {
+            savingProfileIDs_.erase(it);
+        }
+        emit changed();
+    });
+    publish(equalizer_, std::optional(profile.id));
+    const auto confirm = [this, g, profile, hold] {
         if (gone(g)) {
             return;
         }
@@ -118,13 +159,28 @@ void FreeBudsClient::saveCustomEqualizer(const CustomEqualizer& given) {
             *it = profile;
         }
         publish(customEqualizers_, std::move(list));
+        hold->end();
     };
-    const auto revert = [this, g, old] {
+    const auto revert = [this, g, old, hold] {
         if (!gone(g)) {
             publish(equalizer_, old);
         }
+        hold->end();
     };
     change(std::move(*write), false, activeEqualizerRead(), revert, confirm);
+    return true;
+}
+
+std::optional<int> FreeBudsClient::saveNewCustomEqualizer(CustomEqualizer profile) {
+    const std::optional<int> id = nextCustomEqualizerID();
+    if (!id) {
+        return std::nullopt;
+    }
+    profile.id = *id;
+    if (!saveCustomEqualizer(profile)) {
+        return std::nullopt;
+    }
+    return id;
 }
 
 void FreeBudsClient::deleteCustomEqualizer(const CustomEqualizer& listed) {
@@ -169,16 +225,10 @@ bool FreeBudsClient::importSharedProfile(const QString& name, const std::vector<
     if (status_ != Status::connected) {
         return false;
     }
-    const std::optional<int> id = nextCustomEqualizerID();
-    if (!id) {
-        return false;
-    }
     CustomEqualizer profile;
-    profile.id = *id;
     profile.name = CustomEqualizer::truncatedName(name, CustomEqualizer::maxNameBytes);
     profile.gains = gains;
-    saveCustomEqualizer(profile);
-    return true;
+    return saveNewCustomEqualizer(std::move(profile)).has_value();
 }
 
 } // namespace tavelin

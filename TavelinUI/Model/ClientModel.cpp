@@ -778,6 +778,11 @@ void ClientModel::saveCustomEqualizer(int id, const QString& name, const QList<i
     }
 }
 
+bool ClientModel::saveNewCustomEqualizer(const QString& name, const QList<int>& gains) {
+    const auto p = profile(0, name, gains);
+    return client_ && p && client_->saveNewCustomEqualizer(*p).has_value();
+}
+
 void ClientModel::deleteCustomEqualizer(int id) {
     if (!client_) {
         return;

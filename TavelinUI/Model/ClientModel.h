@@ -228,6 +228,9 @@ public:
     Q_INVOKABLE void selectEqualizer(int id);
     Q_INVOKABLE void previewCustomEqualizer(int id, const QString& name, const QList<int>& gains);
     Q_INVOKABLE void saveCustomEqualizer(int id, const QString& name, const QList<int>& gains);
+    /// Stores a new profile under the next free id, which stays taken until its save has
+    /// ended; false when no id is free (or nothing can be stored).
+    Q_INVOKABLE bool saveNewCustomEqualizer(const QString& name, const QList<int>& gains);
     /// The stored profile with this id.
     Q_INVOKABLE void deleteCustomEqualizer(int id);
     /// The editor closed without saving.
@@ -251,8 +254,11 @@ public:
 
     /// The gate that keeps one question on screen at a time across the program.
     QuestionGate& questions() { return questions_; }
-    /// For the views' confirmations: `QuestionGate::open` and `close`.
-    Q_INVOKABLE int openQuestion(const QString& what) { return questions_.open(what); }
+    /// For the views' confirmations: `QuestionGate::open` and `close`. The view that asks
+    /// passes itself: its turn ends when it is destroyed, closed or not.
+    Q_INVOKABLE int openQuestion(const QString& what, QObject* view = nullptr) {
+        return questions_.open(what, view);
+    }
     Q_INVOKABLE void closeQuestion(int token) { questions_.close(token); }
 
     // ---- Hosts ----

@@ -6,7 +6,7 @@
 
 namespace tavelin {
 
-int QuestionGate::open(const QString& what) {
+int QuestionGate::open(const QString& what, QObject* holder) {
     if (isOpen()) {
         qCInfo(lcShell).noquote() << "question" << what << "not shown:" << what_
                                   << "is open already";
@@ -16,6 +16,13 @@ int QuestionGate::open(const QString& what) {
     lastToken_ = lastToken_ == std::numeric_limits<int>::max() ? 1 : lastToken_ + 1;
     token_ = lastToken_;
     what_ = what;
+    if (holder) {
+        const int token = token_;
+        holderGone_ = connect(holder, &QObject::destroyed, this, [this, token] {
+            qCInfo(lcShell).noquote() << "question" << what_ << "went with its view";
+            close(token);
+        });
+    }
     return token_;
 }
 
@@ -23,6 +30,8 @@ void QuestionGate::close(int token) {
     if (token == 0 || token != token_) {
         return;
     }
+    disconnect(holderGone_);
+    holderGone_ = {};
     token_ = 0;
     what_.clear();
     emit closed();

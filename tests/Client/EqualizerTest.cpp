@@ -326,3 +326,95 @@ TEST(ClientEqualizer, NoNewIdIsTakenBeforeThisConnectionHasReadTheProfiles) {
     EXPECT_EQ(h.earbuds.state().customEqualizers,
               (std::vector{mine, CustomEqualizer{101, QStringLiteral("Shared"), gains}}));
 }
+
+// Earbuds that answer in 150 ms list a new profile only after its save's read-back: a second
+// new profile meanwhile takes another id, so neither overwrites the other.
+TEST(ClientEqualizer, TwoNewProfilesInQuickSuccessionAreBothKept) {
+    for (const auto gap : {0ms, 100ms, 300ms, 1000ms}) {
+        SCOPED_TRACE(testing::Message() << gap.count() << " ms apart");
+        ClientHarness h;
+        const CustomEqualizer warm = profile(100, "Warm", 3);
+        h.earbuds.state().customEqualizers = {warm};
+        h.connected();
+        h.earbuds.setLatency(150ms);
+        const std::vector<int> first(10, 1);
+        const std::vector<int> second(10, 2);
+
+        ASSERT_TRUE(h.client->importSharedProfile(QStringLiteral("First"), first));
+        h.clock.advance(gap);
+        ASSERT_TRUE(h.client->importSharedProfile(QStringLiteral("Second"), second));
+        h.clock.advance(5s);
+
+        const std::vector<CustomEqualizer> kept{
+            warm, {101, QStringLiteral("First"), first}, {102, QStringLiteral("Second"), second}};
+        EXPECT_EQ(h.earbuds.state().customEqualizers, kept);
+        EXPECT_EQ(h.client->customEqualizers(), kept);
+        EXPECT_EQ(h.client->equalizer(), 102);
+        EXPECT_EQ(h.client->nextCustomEqualizerID(), 103);
+    }
+}
+
+// A new profile whose save is under way holds its id and its place among the five;
+// however the save ends, the id is given back (or listed) and the place counts as it is.
+TEST(ClientEqualizer, ANewProfilesIdIsHeldUntilItsSaveEnds) {
+    enum class End { stored, refused, channelLost, shutDown, clientGone };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {
+        {End::stored, "stored"},
+        {End::refused, "read-back never answered"},
+        {End::channelLost, "channel lost"},
+        {End::shutDown, "client shut down"},
+        {End::clientGone, "client destroyed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientHarness h;
+        h.earbuds.state().customEqualizers = {profile(100, "A", 0), profile(101, "B", 0),
+                                              profile(102, "C", 0)};
+        h.connected();
+        h.earbuds.setLatency(150ms);
+        if (c.end == End::refused) {
+            h.earbuds.setIgnored(CommandID::equalizer);
+        }
+        ASSERT_EQ(h.client->saveNewCustomEqualizer(profile(0, "New", 5)), 103);
+        EXPECT_EQ(h.client->nextCustomEqualizerID(), 104) << "103 is held";
+        ASSERT_EQ(h.client->saveNewCustomEqualizer(profile(0, "Fifth", 6)), 104);
+        EXPECT_EQ(h.client->nextCustomEqualizerID(), std::nullopt)
+            << "five places taken, two by saves under way";
+
+        switch (c.end) {
+        case End::stored:
+            h.clock.advance(5s);
+            EXPECT_EQ(h.client->customEqualizers().size(), 5U);
+            EXPECT_EQ(h.client->nextCustomEqualizerID(), std::nullopt);
+            break;
+        case End::refused:
+            h.clock.advance(30s);
+            EXPECT_EQ(h.client->lastError(), refused);
+            EXPECT_EQ(h.client->customEqualizers().size(), 3U);
+            EXPECT_EQ(h.client->nextCustomEqualizerID(), 103) << "given back";
+            break;
+        case End::channelLost:
+            h.earbuds.closeFromPeer();
+            // Meanwhile the phone deleted both: the next connection lists three again.
+            h.earbuds.state().customEqualizers.resize(3);
+            h.clock.advance(40s);
+            ASSERT_EQ(h.client->status(), FreeBudsClient::Status::connected);
+            EXPECT_EQ(h.client->customEqualizers().size(), 3U);
+            EXPECT_EQ(h.client->nextCustomEqualizerID(), 103) << "given back";
+            break;
+        case End::shutDown:
+            h.client->shutdown();
+            h.clock.advance(30s);
+            EXPECT_EQ(h.client->customEqualizers().size(), 3U);
+            EXPECT_EQ(h.client->nextCustomEqualizerID(), 103) << "given back";
+            break;
+        case End::clientGone:
+            h.client.reset();
+            h.clock.advance(5s); // the save's task ends without its client
+            break;
+        }
+    }
+}

@@ -271,6 +271,44 @@ TEST(EqualizerPageTest, ANewProfileWhoseIdWasTakenMeanwhileTakesTheNextFreeOne) 
     EXPECT_EQ(e.state().customEqualizers.at(2).name, QStringLiteral("My sound effect 2"));
 }
 
+// With earbuds that answer in 150 ms a profile is listed only after its save's read-back:
+// a shared profile still being stored holds its id, and so does a new one, so the other
+// takes the next id and both are kept.
+TEST(EqualizerPageTest, ANewProfileSavedWhileASharedOneIsStoredTakesAnotherId) {
+    for (const bool sharedFirst : {true, false}) {
+        for (const auto gap : {0ms, 100ms, 300ms}) {
+            SCOPED_TRACE(testing::Message() << (sharedFirst ? "shared first" : "saved first")
+                                            << ", " << gap.count() << " ms apart");
+            EqualizerPage e({profile(100, "Warm")});
+            e.p.earbuds.earbuds.setLatency(150ms);
+            e.click("newProfile");
+            e.type(QStringLiteral("Mine"));
+            const auto share = [&] {
+                EXPECT_TRUE(e.p.earbuds.client->importSharedProfile(QStringLiteral("Shared"),
+                                                                    std::vector<int>(10, 30)));
+            };
+            if (sharedFirst) {
+                share();
+                e.p.advance(gap);
+                e.click("saveProfile");
+            } else {
+                e.click("saveProfile");
+                e.p.advance(gap);
+                share();
+            }
+            EXPECT_FALSE(e.editorOpen());
+            e.p.advance(5s);
+            const CustomEqualizer mine = profile(sharedFirst ? 102 : 101, "Mine");
+            const CustomEqualizer shared = profile(sharedFirst ? 101 : 102, "Shared", 30);
+            const std::vector<CustomEqualizer> kept =
+                sharedFirst ? std::vector{profile(100, "Warm"), shared, mine}
+                            : std::vector{profile(100, "Warm"), mine, shared};
+            EXPECT_EQ(e.state().customEqualizers, kept);
+            EXPECT_EQ(e.p.earbuds.client->customEqualizers(), kept);
+        }
+    }
+}
+
 TEST(EqualizerPageTest, ANewProfileIsRefusedWhenTheEarbudsFilledUpMeanwhile) {
     EqualizerPage e({profile(100, "A"), profile(101, "B"), profile(102, "C"), profile(103, "D")});
     e.click("newProfile");

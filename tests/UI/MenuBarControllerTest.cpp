@@ -1,13 +1,17 @@
 #include "Shell/MenuBarController.h"
 #include "Model/ClientModel.h"
 #include "Shell/QmlViewMaker.h"
+#include "Shell/UrlRouter.h"
 #include "support/ClientHarness.h"
+#include "support/FakeUpdateServer.h"
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"
+#include "support/TaskRunner.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -531,3 +535,169 @@ TEST_F(MenuBarControllerTest, ASharedProfileLinkAsksInItsOwnWindow) {
     ASSERT_EQ(earbuds.earbuds.state().customEqualizers.size(), 1U);
     EXPECT_EQ(earbuds.earbuds.state().customEqualizers[0].name, QStringLiteral("Second"));
 }
+
+namespace {
+
+/// The first object below `root`, in items or in objects, with that objectName.
+QObject* findBelow(QObject* root, const QString& objectName) {
+    if (root->objectName() == objectName) {
+        return root;
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        for (QQuickItem* child : item->childItems()) {
+            if (QObject* found = findBelow(child, objectName)) {
+                return found;
+            }
+        }
+    }
+    return root->findChild<QObject*>(objectName);
+}
+
+/// Clicks an item of a window at its centre, once the window has laid itself out.
+void clickIn(QQuickWindow* window, QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    (void)window->grabWindow();
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    QmlHarness::settle();
+}
+
+/// How a question of the settings window goes without being answered.
+enum class QuestionEnd {
+    /// The panel asks for another page, which replaces the question's page.
+    pageReplaced,
+    /// The panel's update notice is clicked: the settings window turns to the "app" page.
+    updateNotice,
+    /// The window manager closes the settings window.
+    windowClosed,
+    /// The settings window is hidden.
+    windowHidden,
+};
+
+class QuestionTurnTest : public MenuBarControllerTest,
+                         public ::testing::WithParamInterface<QuestionEnd> {};
+
+} // namespace
+
+// A settings question holds the program's one-question turn only while it is there to be
+// answered. Gone with its page, or with its window, it gives the turn back: a share link
+// then shows its prompt and bringing the audio here asks. A question whose window was
+// hidden is cancelled, not left waiting for when the window comes back.
+TEST_P(QuestionTurnTest, AQuestionThatGoesUnansweredGivesBackTheTurn) {
+    QmlTestEnvironment::ExpectedWarnings noSizeHints{QStringLiteral("propagateSizeHints")};
+    FakeUpdateServer server(earbuds.clock);
+    server.serve(QStringLiteral("/latest.json"),
+                 R"({"version":"2.0.0","url":"https://updates.example.org/u.tar.gz",
+                     "sha256":"00"})");
+    earbuds.updates = std::make_shared<UpdateChecker>(server.checkerServices(earbuds.settings));
+    const CustomEqualizer warm{100, QStringLiteral("Warm"), std::vector<int>(10, 0)};
+    earbuds.earbuds.state().customEqualizers = {warm};
+    earbuds.connected();
+    make(false, true);
+    launch(earbuds.updates->check(false));
+    advance(2s);
+    ASSERT_EQ(earbuds.updates->state().kind, UpdateState::Kind::available);
+    ClientModel& model = controller->clientModel();
+
+    // The question: delete a profile, asked on the equalizer page.
+    controller->showSettings(QStringLiteral("equalizer"));
+    auto* window = qobject_cast<QQuickWindow*>(controller->settingsWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* row = qobject_cast<QQuickItem*>(findBelow(window->contentItem(), "profile-100"));
+    ASSERT_NE(row, nullptr);
+    auto* remove = qobject_cast<QQuickItem*>(findBelow(row, "delete"));
+    ASSERT_NE(remove, nullptr);
+    clickIn(window, remove);
+    QPointer<QObject> dialog = findBelow(window->contentItem(), "deleteConfirm");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->property("opened").toBool());
+    ASSERT_TRUE(model.questions().isOpen());
+
+    switch (GetParam()) {
+    case QuestionEnd::pageReplaced:
+        controller->showSettings(QStringLiteral("devices"));
+        break;
+    case QuestionEnd::updateNotice: {
+        tray->click();
+        ASSERT_TRUE(controller->isPanelVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel()));
+        auto* notice = qobject_cast<QQuickItem*>(findBelow(panel()->contentItem(), "updateNotice"));
+        ASSERT_NE(notice, nullptr);
+        ASSERT_TRUE(notice->isVisible());
+        clickIn(panel(), notice);
+        EXPECT_TRUE(controller->isSettingsVisible());
+        auto* body = findBelow(window->contentItem(), "settingsBody");
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->property("pageName").toString(), QStringLiteral("app"));
+        break;
+    }
+    case QuestionEnd::windowClosed:
+        window->close();
+        break;
+    case QuestionEnd::windowHidden:
+        window->hide();
+        break;
+    }
+    QmlHarness::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QmlHarness::settle();
+    EXPECT_FALSE(model.questions().isOpen()) << "the turn is given back";
+
+    int asked = 0;
+    UrlRouter::Handlers handlers;
+    handlers.confirmAudioHere = [&asked] {
+        ++asked;
+        return false;
+    };
+    handlers.offerSharedProfile = [&model](const QUrl& url) { model.offerSharedProfile(url); };
+    handlers.questions = &model.questions();
+    UrlRouter router(std::move(handlers));
+
+    router.open({QUrl(QStringLiteral("tavelin://eq?n=Bass&g=1,2,3,4,5,6,7,8,9,10"))});
+    QmlHarness::settle();
+    EXPECT_TRUE(model.isSharedProfilePromptOpen()) << "the share link asks";
+    QWindow* prompt = controller->profilePromptWindow();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->isVisible());
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    QmlHarness::settle();
+    EXPECT_FALSE(model.isSharedProfilePromptOpen());
+
+    router.open({QUrl(QStringLiteral("tavelin://audio/here"))});
+    QmlHarness::settle();
+    EXPECT_EQ(asked, 1) << "bringing the audio here asks";
+    EXPECT_FALSE(router.isBusy());
+
+    // Unanswered, the question took no step; shown again, the window asks nothing until
+    // asked, and then asks again.
+    EXPECT_EQ(earbuds.earbuds.state().customEqualizers, std::vector{warm});
+    controller->showSettings(QStringLiteral("equalizer"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(dialog.isNull() || !dialog->property("visible").toBool());
+    EXPECT_FALSE(model.questions().isOpen());
+    row = qobject_cast<QQuickItem*>(findBelow(window->contentItem(), "profile-100"));
+    ASSERT_NE(row, nullptr);
+    clickIn(window, qobject_cast<QQuickItem*>(findBelow(row, "delete")));
+    dialog = findBelow(window->contentItem(), "deleteConfirm");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    EXPECT_TRUE(model.questions().isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, QuestionTurnTest,
+                         ::testing::Values(QuestionEnd::pageReplaced, QuestionEnd::updateNotice,
+                                           QuestionEnd::windowClosed, QuestionEnd::windowHidden),
+                         [](const ::testing::TestParamInfo<QuestionEnd>& param) {
+                             switch (param.param) {
+                             case QuestionEnd::pageReplaced:
+                                 return std::string("PageReplaced");
+                             case QuestionEnd::updateNotice:
+                                 return std::string("UpdateNoticeOpensTheAppPage");
+                             case QuestionEnd::windowClosed:
+                                 return std::string("WindowClosed");
+                             case QuestionEnd::windowHidden:
+                                 return std::string("WindowHidden");
+                             }
+                             return std::string();
+                         });

@@ -28,20 +28,40 @@ Dialog {
     /// The program's question gate's token while this question is on screen, else 0.
     property int questionToken: 0
 
+    /// The window the question is drawn in, while it is drawn.
+    readonly property var hostWindow: messageText.Window.window
+
     // One question on screen at a time across the program (a shared-profile prompt, the
     // question to bring the audio here): while another is open, this one closes again as it
     // opens, which its page takes as a "no", and the gate says so in the log. A link that
     // asks meanwhile waits for this one.
     // (Closed from the event loop: a popup cannot close while it is still opening, and the
     // pages open it through a binding that its closing changes.)
+    // The turn ends with the question however it ends: answered, cancelled, or destroyed
+    // with its page (the gate watches the dialog for that).
     onAboutToShow: {
-        questionToken = Client.openQuestion(objectName)
+        questionToken = Client.openQuestion(objectName, dialog)
         if (questionToken === 0)
             Qt.callLater(dialog.close)
     }
-    onClosed: {
+    onClosed: giveBackTurn()
+
+    function giveBackTurn() {
         Client.closeQuestion(questionToken)
         questionToken = 0
+    }
+
+    // A question nobody can see is no question: when its window is hidden (the settings
+    // window closed), it is cancelled and its turn given back at once.
+    Connections {
+        target: dialog.hostWindow
+        function onVisibleChanged() {
+            if (dialog.hostWindow.visible)
+                return
+            dialog.giveBackTurn()
+            if (dialog.visible)
+                dialog.reject()
+        }
     }
 
     parent: Overlay.overlay
@@ -77,6 +97,7 @@ Dialog {
     }
 
     contentItem: PlainText {
+        id: messageText
         text: dialog.message
         color: dialog.style.secondaryLabel
         wrapMode: Text.Wrap

@@ -58,19 +58,17 @@ SettingsForm {
     /// The editor's answer: a profile to store, or null for Cancel.
     function finish(saved) {
         if (saved) {
-            let id = saved.id
             if (page.editingIsNew) {
-                // The id was free when the editor opened; a shared profile or a restore
-                // may have taken it since, and storing under it would overwrite that one.
-                const free = Client.nextCustomEqualizerID
-                if (free === undefined) {
+                // The id free when the editor opened may have been taken since (a shared
+                // profile, perhaps still being stored, or a restore): a new profile takes
+                // the id free now, and holds it until it is stored.
+                if (!Client.saveNewCustomEqualizer(saved.name, saved.gains)) {
                     page.refusal = page.profilesRead ? page.fullText : page.notReadText
                     return
                 }
-                if (page.profiles.some(p => p.id === id))
-                    id = free
+            } else {
+                Client.saveCustomEqualizer(saved.id, saved.name, saved.gains)
             }
-            Client.saveCustomEqualizer(id, saved.name, saved.gains)
         }
         page.editing = null
         page.editingIsNew = false

@@ -34,18 +34,17 @@ Window {
                            0.9)
         }
 
+        // The content follows the page asked for, when it takes one. (Bound as it loads: a
+        // Binding whose condition reads the property it sets runs in a loop.)
         Loader {
             id: content
             objectName: "settingsContent"
             anchors.fill: parent
             source: window.contentSource
-        }
-
-        Binding {
-            target: content.item
-            property: "initialPage"
-            value: window.page
-            when: content.item !== null && content.item.initialPage !== undefined
+            onLoaded: {
+                if ("initialPage" in item)
+                    item.initialPage = Qt.binding(() => window.page)
+            }
         }
     }
 
