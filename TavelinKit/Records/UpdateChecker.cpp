@@ -1,8 +1,14 @@
 #include "Records/UpdateChecker.h"
 
 #include "Records/DiagnosticLog.h"
+#include "Records/KeptDownload.h"
+#include "Records/LogFormat.h"
 #include "Settings/StoredDate.h"
+#include "Support/BoundedFileReader.h"
 #include "Support/Completion.h"
+#include "Support/DisplayText.h"
+#include "Support/StrictUtf8.h"
+#include "Support/TemporaryFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -82,6 +88,9 @@ UpdateChecker::Services withDefaults(UpdateChecker::Services services) {
     if (!services.temporaryFolder) {
         services.temporaryFolder = [] { return QDir::tempPath(); };
     }
+    if (!services.downloadsFolder) {
+        services.downloadsFolder = &KeptDownload::downloadsFolder;
+    }
     if (!services.logFolder) {
         services.logFolder = [] {
             return QFile::decodeName(QByteArray::fromStdString(DiagnosticLog::directory()));
@@ -124,12 +133,11 @@ UpdateChecker::UpdateChecker(Services services, QObject* parent)
 UpdateChecker::~UpdateChecker() {
     stopWork_->store(true);
     stopStallTimer();
-    // A verified download nobody installed or opened goes with the checker; one handed to
-    // the install helper is the helper's to remove, one opened for a manual install the
-    // user's.
-    if (downloadedInstaller_ && state_.kind != State::Kind::installing &&
-        state_.kind != State::Kind::openedInstaller) {
-        removeDownloadFolder(QFileInfo(*downloadedInstaller_).absolutePath());
+    // A verified download nobody installed goes with the checker; one handed to the install
+    // helper is the helper's to remove. One kept for an installation by hand is no longer in
+    // a private folder: it stays where the user was told it is.
+    if (readyFolder_ && state_.kind != State::Kind::installing) {
+        removeDownloadFolder(*readyFolder_);
     }
     if (downloadFolder_) {
         removeDownloadFolder(*downloadFolder_);
@@ -159,7 +167,35 @@ std::optional<QString> UpdateChecker::newerFirmware(const std::optional<QString>
     return newerFirmware(knownFirmware_, model, current);
 }
 
+void UpdateChecker::takeInstallResult() {
+    const QString path = services_.logFolder() + QLatin1Char('/') + helperResultName;
+    const BoundedFileReader::Result result = BoundedFileReader::read(
+        std::filesystem::path(QFile::encodeName(path).toStdString()), maxHelperResultBytes);
+    if (result.status == BoundedFileReader::Status::missing) {
+        return;
+    }
+    // Read once: the reason belongs to the attempt just ended, not to every later start.
+    TemporaryFolder::removeRegularFile(path);
+    if (result.status != BoundedFileReader::Status::ok) {
+        return;
+    }
+    const std::optional<QString> text = strictUtf8(result.bytes);
+    const QString reason =
+        text ? DisplayText::oneLine(text->section(u'\n', 0, 0), maxHelperResultBytes) : QString();
+    if (reason.trimmed().isEmpty()) {
+        return;
+    }
+    setState(State::failed(reason));
+    log([&] {
+        return QStringLiteral("the last installation failed: ") + LogFormat::outside(reason);
+    });
+}
+
 void UpdateChecker::startAutomaticChecks() {
+    if (!resultTaken_) {
+        resultTaken_ = true;
+        takeInstallResult();
+    }
     // Without a way to the network there is nothing to check on its own, and no reason to
     // wake up for it.
     if (backgroundTimer_ || !services_.fetcher.fetch) {

@@ -59,6 +59,9 @@ public:
         std::function<QStringList()> preferredLanguages;
         /// Where private download folders are made. Default: the user's temporary folder.
         std::function<QString()> temporaryFolder;
+        /// Where an update to install by hand is kept, to outlast the program. Default: the
+        /// desktop's download folder, else the home folder.
+        std::function<QString()> downloadsFolder;
         /// The folder of "update.log". Default: the diagnostic log's folder.
         std::function<QString()> logFolder;
         /// Opens a file in the desktop's program for it; false when that failed.
@@ -83,6 +86,11 @@ public:
     static inline const QString partialName = QStringLiteral("update.tar.gz.part");
     static inline const QString helperName = QStringLiteral("tvl-update.sh");
     static inline const QString helperLogName = QStringLiteral("update.log");
+    /// Beside the helper's log: why its last installation failed, for the next start.
+    static inline const QString helperResultName = QStringLiteral("update-result");
+    static constexpr qint64 maxHelperResultBytes = 1024;
+    /// How long the new copy must keep running before the helper counts it as started.
+    static constexpr std::chrono::seconds helperSettle{8};
 
     static constexpr std::chrono::seconds checkPeriod{3600};
     static constexpr std::chrono::seconds checkGap{86400};
@@ -102,11 +110,13 @@ public:
     const std::map<QString, QString>& knownFirmware() const { return knownFirmware_; }
     /// The feed of the last check that offered a newer version with a valid address.
     const std::optional<Feed>& latest() const { return latest_; }
-    /// The verified archive; empty until a download succeeds.
+    /// The verified archive; empty until a download succeeds. For an installation by hand,
+    /// the file kept in the download folder.
     const std::optional<QString>& downloadedInstaller() const { return downloadedInstaller_; }
     const UpdateConfig& config() const { return services_.config; }
 
-    /// The first call starts the hourly timer and one check if due; later calls do nothing.
+    /// The first call shows why the install helper's last attempt failed, when it left a
+    /// reason, then starts the hourly timer and one check if due; later calls do nothing.
     void startAutomaticChecks();
     /// Fetches the feed and ends in `upToDate`, `available` or `failed`; a silent check
     /// that cannot fetch or read the feed puts back the state it started from.
@@ -146,12 +156,20 @@ public:
     /// For a build without the publisher's key, which can never verify a download:
     /// "Version <v> is available. " + how to install it by hand.
     static QString cannotUpdateMessage(const QString& version);
+    /// Where an update kept for an installation by hand is, whether a program opened it, and
+    /// how to install it into a folder the user can write.
+    static QString handInstallMessage(const QString& version, const QString& path, bool opened);
 
 signals:
     void changed();
 
 private:
     void setState(State state);
+    /// Reads and removes the install helper's account of a failed attempt.
+    void takeInstallResult();
+    /// Keeps the verified archive in the download folder and opens it for an installation
+    /// by hand.
+    QCoro::Task<> handInstall(QString version, Feed feed, QString folder);
     QCoro::Task<> checkIfDue();
     QCoro::Task<std::optional<UpdateError>> fetchAndVerify(const Feed& feed, const QString& folder);
     std::optional<QString> writeHelper(const QString& path) const;
@@ -170,6 +188,9 @@ private:
     std::map<QString, QString> knownFirmware_;
     std::optional<Feed> latest_;
     std::optional<QString> downloadedInstaller_;
+    /// The private folder of `downloadedInstaller_` while it waits there to be installed.
+    std::optional<QString> readyFolder_;
+    bool resultTaken_ = false;
     /// The private folder of the download under way, if one is.
     std::optional<QString> downloadFolder_;
     std::unique_ptr<RepeatingTimer> backgroundTimer_;

@@ -1,6 +1,7 @@
 // Download, verification and the start of the installation.
 
 #include "Records/DiagnosticLog.h"
+#include "Records/KeptDownload.h"
 #include "Records/LogFormat.h"
 #include "Records/UpdateChecker.h"
 #include "Records/UpdateSignature.h"
@@ -77,9 +78,9 @@ QCoro::Task<> UpdateChecker::download() {
         if (!self) {
             co_return;
         }
-        downloadFolder_.reset();
     }
     if (error) {
+        downloadFolder_.reset();
         if (folder) {
             removeDownloadFolder(*folder);
         }
@@ -88,22 +89,65 @@ QCoro::Task<> UpdateChecker::download() {
         co_return;
     }
 
-    const QString archive = inside(*folder, archiveName);
     // The new download takes the place of an earlier one: its files go, by their fixed names.
-    if (downloadedInstaller_ && *downloadedInstaller_ != archive) {
-        removeDownloadFolder(QFileInfo(*downloadedInstaller_).absolutePath());
+    if (readyFolder_ && *readyFolder_ != *folder) {
+        removeDownloadFolder(*readyFolder_);
     }
-    downloadedInstaller_ = archive;
-    if (!blocker) {
-        setState(State::ready(version));
+    readyFolder_.reset();
+    downloadedInstaller_.reset();
+    if (blocker) {
+        co_await handInstall(version, feed, *folder);
+        co_return;
+    }
+    downloadFolder_.reset();
+    downloadedInstaller_ = inside(*folder, archiveName);
+    readyFolder_ = folder;
+    setState(State::ready(version));
+    downloadLog([&] {
+        return QStringLiteral("downloaded %1; ready to install").arg(offeredFileName(feed));
+    });
+}
+
+QCoro::Task<> UpdateChecker::handInstall(QString version, Feed feed, QString folder) {
+    const QPointer<UpdateChecker> self(this);
+    // The program folder cannot be written by this user, so the update is installed by hand,
+    // maybe long after this program has quit: it leaves the private folder, which goes at
+    // the end of the attempt, for the download folder, under a name that says what it is.
+    struct Keeping {
+        Completion done;
+        std::optional<QString> kept;
+        QString why;
+    };
+    const auto keeping = std::make_shared<Keeping>();
+    const std::shared_ptr<std::atomic<bool>> stop = stopWork_;
+    const QString archive = inside(folder, archiveName);
+    const QString target = services_.downloadsFolder();
+    services_.background(
+        [keeping, stop, archive, target, version] {
+            keeping->kept = KeptDownload::keep(archive, target, version, &keeping->why, stop.get());
+        },
+        [keeping] { keeping->done.finish(); });
+    co_await keeping->done.wait();
+    if (!self) {
+        co_return;
+    }
+    downloadFolder_.reset();
+    removeDownloadFolder(folder);
+    if (!keeping->kept) {
+        setState(State::failed(
+            tr("Version %1 was downloaded and checked, but could not be saved: %2. Make room "
+               "in your download folder or check that you can write it, then try again.")
+                .arg(version, keeping->why)));
         downloadLog([&] {
-            return QStringLiteral("downloaded %1; ready to install").arg(offeredFileName(feed));
+            return QStringLiteral("downloaded %1; could not keep it for a manual install: %2")
+                .arg(offeredFileName(feed), keeping->why);
         });
         co_return;
     }
-    // The program folder cannot be written by this user: the archive is opened for an
-    // installation by hand, and a failure to open it is said rather than passed over.
-    const bool opened = co_await services_.openFile(archive);
+    const QString kept = *keeping->kept;
+    downloadedInstaller_ = kept;
+    // A failure to open it is said rather than passed over: the message says where it is.
+    const bool opened = co_await services_.openFile(kept);
     if (!self) {
         co_return;
     }
@@ -114,10 +158,7 @@ QCoro::Task<> UpdateChecker::download() {
                 .arg(offeredFileName(feed));
         });
     } else {
-        setState(State::failed(
-            tr("The update was downloaded to %1 but could not be opened. Open it from there to "
-               "install it by hand.")
-                .arg(archive)));
+        setState(State::failed(handInstallMessage(version, kept, false)));
         downloadLog([&] {
             return QStringLiteral("downloaded %1; could not open it for a manual install")
                 .arg(offeredFileName(feed));
@@ -311,7 +352,9 @@ void UpdateChecker::install() {
                                     archive,
                                     programFolder,
                                     QStringLiteral("1"),
-                                    inside(logFolder, helperLogName)};
+                                    inside(logFolder, helperLogName),
+                                    QString::number(helperSettle.count()),
+                                    inside(logFolder, helperResultName)};
         if (!services_.startDetached(QStringLiteral("/bin/bash"), arguments)) {
             problem = QStringLiteral("could not start the install helper");
         }

@@ -241,6 +241,19 @@ QString UpdateChecker::cannotUpdateMessage(const QString& version) {
         .arg(version);
 }
 
+QString UpdateChecker::handInstallMessage(const QString& version, const QString& path,
+                                          bool opened) {
+    const QString where =
+        opened ? tr("Version %1 was saved as %2 and opened.").arg(version, path)
+               : tr("Version %1 was saved as %2, but no program could open it.").arg(version, path);
+    return where + QLatin1Char(' ') +
+           tr("This copy of Tavelin is in a folder you cannot write, so it cannot replace "
+              "itself. To install the update by hand, unpack that file into a new folder and "
+              "install the program in it with Tavelin's install script: scripts/install "
+              "--binary FOLDER/bin/tavelin puts it into ~/.local/opt/Tavelin, a folder you can "
+              "write.");
+}
+
 QString UpdateChecker::invalidInstallerMessage() {
     return tr("The update feed has no valid installer.");
 }

@@ -11,11 +11,13 @@ QString UpdateChecker::helperScript() {
 # running copy has quit, starts the new copy and puts the previous one back when anything
 # fails.
 #
-#   tvl-update.sh PID ARCHIVE FOLDER [LAUNCH [LOG [SETTLE]]]
+#   tvl-update.sh PID ARCHIVE FOLDER [LAUNCH [LOG [SETTLE [RESULT]]]]
 #
 # PID: the process to wait for; ARCHIVE: the verified tarball of the new program folder;
 # FOLDER: the installed program folder; LAUNCH: 1 to start the program afterwards;
-# LOG: where to append what happens; SETTLE: seconds the new copy must keep running.
+# LOG: where to append what happens; SETTLE: seconds the new copy must keep running;
+# RESULT: where to leave, after a failure, the sentence that says why, for the program's
+# next start (nothing is left after a success).
 # Every path is quoted, so blanks and other special characters in them are harmless.
 # Only a folder of Tavelin's own is replaced, and the archive must hold a program folder of
 # its own with nothing in it that a program folder may not hold.
@@ -26,6 +28,7 @@ APP=$3
 LAUNCH=${4:-1}
 LOG=${5:-/dev/null}
 SETTLE=${6:-8}
+RESULT=${7:-}
 PROGRAM="bin/tavelin"
 MANIFEST=".tavelin-files"
 # The private folder the program made for this update, with the archive and this script.
@@ -51,6 +54,21 @@ notify() {
 cleanup() {
     rm -f -- "$ARCHIVE" "$LISTING" "$PRIVATE/tvl-update.sh"
     rmdir -- "$PRIVATE" 2>/dev/null
+}
+
+# Tells the user why the attempt failed: a notification now, and the same sentence in a
+# file the program reads at its next start. The file is written whole beside its place,
+# forced to the disk and renamed over it, so the program never reads half a sentence.
+report() {
+    notify "$1"
+    [ -n "$RESULT" ] || return 0
+    local fresh="$RESULT.new"
+    rm -f -- "$fresh"
+    if (set -C && printf '%s\n' "$1" >"$fresh") 2>/dev/null && sync -- "$fresh" 2>/dev/null; then
+        mv -f -- "$fresh" "$RESULT" 2>/dev/null || rm -f -- "$fresh"
+    else
+        rm -f -- "$fresh"
+    fi
 }
 
 launch() {
@@ -142,13 +160,16 @@ fail() {
     fi
     rm -rf "$APP.update"
     cleanup
+    # Before the start, so the started copy finds the reason.
+    report "Could not update: $1. The previous version was kept."
     if [ "$LAUNCH" = 1 ]; then
         launch
     fi
-    notify "Could not update. The previous version was kept."
     exit 1
 }
 
+# An account of an earlier attempt is out of date once this one starts.
+[ -z "$RESULT" ] || rm -f -- "$RESULT"
 log "waiting for $PID to quit"
 for _ in $(seq 80); do
     kill -0 "$PID" 2>/dev/null || break
@@ -171,10 +192,11 @@ if ! tar -xzf "$ARCHIVE" -C "$APP.update" --no-same-owner --no-same-permissions 
     fail "could not open the installer"
 fi
 safe_unpacked "$APP.update" || fail "the installer holds something a program folder may not hold"
-if [ ! -f "$APP.update/$PROGRAM" ] || [ ! -x "$APP.update/$PROGRAM" ] ||
-    ! own_folder "$APP.update"; then
+if [ ! -f "$APP.update/$PROGRAM" ] || [ ! -x "$APP.update/$PROGRAM" ]; then
     fail "the installer has no app to install"
 fi
+[ -f "$APP.update/$MANIFEST" ] || fail "the archive has no list of its files"
+own_folder "$APP.update" || fail "the archive holds a file its list does not name"
 
 # -T: never move a folder into another one that happens to exist.
 mv -T "$APP" "$APP.old" || fail "could not move the old version aside"
@@ -193,8 +215,8 @@ if [ "$LAUNCH" = 1 ] && ! running; then
         rm -rf "$APP.bad"
     fi
     cleanup
+    report "The new version did not open. The previous version was kept."
     launch
-    notify "The new version did not open. The previous version was kept."
     exit 1
 fi
 

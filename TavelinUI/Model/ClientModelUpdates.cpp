@@ -34,7 +34,14 @@ QVariantMap firmwareMap(const std::map<QString, QString>& table) {
 
 void ClientModel::reloadUpdates() {
     UpdateChecker* checker = client_ ? &client_->updates() : nullptr;
-    const QVariantMap state = stateMap(checker ? checker->state() : UpdateState::idle());
+    QVariantMap state = stateMap(checker ? checker->state() : UpdateState::idle());
+    // An update opened for an installation by hand: where it is and what to do with it.
+    if (checker && checker->state().kind == UpdateState::Kind::openedInstaller &&
+        checker->downloadedInstaller()) {
+        state.insert(QStringLiteral("message"),
+                     DisplayText::message(UpdateChecker::handInstallMessage(
+                         checker->state().version(), *checker->downloadedInstaller(), true)));
+    }
     const auto notes = checker ? checker->releaseNotes() : std::nullopt;
     const QVariant releaseNotes =
         notes ? QVariant(DisplayText::oneLine(*notes, notesLimit)) : QVariant();

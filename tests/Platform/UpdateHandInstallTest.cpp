@@ -1,5 +1,6 @@
 // The hand-install path with the program's own opener: xdg-open is looked up in PATH, where
-// the test puts a stand-in (or none), and every outcome ends the download.
+// the test puts a stand-in (or none), and every outcome ends the download with the update
+// kept where the user is told it is, also once the program has quit.
 
 #include "DBusTestBus.h"
 #include "support/TaskRunner.h"
@@ -25,7 +26,7 @@ public:
     QByteArray savedPath;
 };
 
-TEST_F(UpdateHandInstallTest, EveryOpenerOutcomeEndsTheDownload) {
+TEST_F(UpdateHandInstallTest, EveryOpenerOutcomeEndsTheDownloadWithTheUpdateKept) {
     struct Case {
         const char* name;
         const char* opener; // nullptr: none installed
@@ -69,15 +70,25 @@ TEST_F(UpdateHandInstallTest, EveryOpenerOutcomeEndsTheDownload) {
             << "the download never ended";
         EXPECT_EQ(updates.state().kind, c.end);
         ASSERT_TRUE(updates.downloadedInstaller());
-        if (c.end == UpdateState::Kind::failed) {
-            EXPECT_TRUE(updates.state().message().contains(*updates.downloadedInstaller()))
-                << "the user learns where the update is";
-        }
+        const QString kept = *updates.downloadedInstaller();
+        const QString shown =
+            c.end == UpdateState::Kind::failed
+                ? updates.state().message()
+                : UpdateChecker::handInstallMessage(QStringLiteral("2.0.0"), kept, true);
+        EXPECT_TRUE(shown.contains(kept)) << "the user learns where the update is";
         if (c.opener != nullptr) {
             QFile file(took);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(QString::fromUtf8(file.readAll()), *updates.downloadedInstaller());
+            EXPECT_EQ(QString::fromUtf8(file.readAll()), kept);
         }
+
+        // The program quits; the file the message names is still there, whole.
+        checker.reset();
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kept.toStdString();
+        EXPECT_EQ(file.readAll(), archive);
+        EXPECT_EQ(downloadFolders(), QStringList{});
+        QFile::remove(kept);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "NotificationMock.h"
 #include "Records/InstallManifest.h"
 #include "Records/UpdateChecker.h"
+#include "Settings/MemorySettingsStore.h"
+#include "support/VirtualClock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -46,6 +48,9 @@ public:
         mark = dir.filePath(QStringLiteral("started"));
         log = dir.filePath(QStringLiteral("update.log"));
         privateFolder = dir.filePath(QStringLiteral("private"));
+        state = dir.filePath(QStringLiteral("state"));
+        result = state + QStringLiteral("/update-result");
+        QDir().mkpath(state);
         archive = privateFolder + QStringLiteral("/update.tar.gz");
         tools = dir.filePath(QStringLiteral("tools"));
         QDir().mkpath(privateFolder);
@@ -153,12 +158,24 @@ public:
         // A process id above the system's limit: the program has quit.
         helper.start(QStringLiteral("/bin/bash"),
                      {privateFolder + QStringLiteral("/tvl-update.sh"), QStringLiteral("99999999"),
-                      archive, app, QStringLiteral("1"), log, QStringLiteral("0.5")});
+                      archive, app, QStringLiteral("1"), log, QStringLiteral("0.5"), result});
         if (!helper.waitForFinished(60000)) {
             helper.kill();
             return -1;
         }
         return helper.exitCode();
+    }
+
+    /// What the next start of the program shows in its update section.
+    UpdateState nextStart() {
+        test::VirtualClock clock;
+        UpdateChecker::Services services;
+        services.clock = &clock;
+        services.settings = std::make_shared<MemorySettingsStore>();
+        services.logFolder = [this] { return state; };
+        UpdateChecker updates(std::move(services));
+        updates.startAutomaticChecks();
+        return updates.state();
     }
 
     /// Waits for a started program to note itself (it runs in the background).
@@ -189,6 +206,9 @@ public:
     QString mark;
     QString log;
     QString privateFolder;
+    /// The program's state folder, where the helper leaves why it failed.
+    QString state;
+    QString result;
     QString archive;
     QString tools;
 };
@@ -207,6 +227,8 @@ TEST_F(UpdateHelperTest, SwapsInTheNewVersionAndStartsIt) {
     EXPECT_EQ(InstallManifest::problemWith(app), std::nullopt)
         << "the new folder is Tavelin's own for the next update";
     EXPECT_EQ(notified(0), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(result)) << "a success leaves nothing to report";
+    EXPECT_EQ(nextStart(), UpdateState::idle());
 }
 
 TEST_F(UpdateHelperTest, NewVersionThatDoesNotStayOpenIsRolledBack) {
@@ -226,6 +248,8 @@ TEST_F(UpdateHelperTest, NewVersionThatDoesNotStayOpenIsRolledBack) {
     EXPECT_EQ(notified(1),
               QStringList{QStringLiteral(
                   "Tavelin: The new version did not open. The previous version was kept.")});
+    EXPECT_EQ(nextStart(), UpdateState::failed(QStringLiteral(
+                               "The new version did not open. The previous version was kept.")));
 }
 
 TEST_F(UpdateHelperTest, ArchiveWithoutAProgramLeavesTheInstalledCopyAlone) {
@@ -238,7 +262,8 @@ TEST_F(UpdateHelperTest, ArchiveWithoutAProgramLeavesTheInstalledCopyAlone) {
     EXPECT_TRUE(waitForMark(QStringLiteral("old\n")));
     EXPECT_EQ(logLines().value(1), QStringLiteral("FAILED: the installer has no app to install"));
     EXPECT_EQ(notified(1), QStringList{QStringLiteral(
-                               "Tavelin: Could not update. The previous version was kept.")});
+                               "Tavelin: Could not update: the installer has no app to install. "
+                               "The previous version was kept.")});
 }
 
 TEST_F(UpdateHelperTest, AFolderSharedWithOtherProgramsIsNeverReplaced) {
@@ -255,7 +280,8 @@ TEST_F(UpdateHelperTest, AFolderSharedWithOtherProgramsIsNeverReplaced) {
               QStringLiteral("FAILED: the program folder holds files Tavelin did not install"));
     EXPECT_TRUE(waitForMark(QStringLiteral("old\n")));
     EXPECT_EQ(notified(1), QStringList{QStringLiteral(
-                               "Tavelin: Could not update. The previous version was kept.")});
+                               "Tavelin: Could not update: the program folder holds files "
+                               "Tavelin did not install. The previous version was kept.")});
 }
 
 TEST_F(UpdateHelperTest, ArchiveWithAnythingButFilesFoldersAndInsideLinksIsRefused) {
@@ -336,7 +362,108 @@ TEST_F(UpdateHelperTest, ArchiveWithAnythingButFilesFoldersAndInsideLinksIsRefus
         }
     }
     EXPECT_EQ(notified(1).value(0),
-              QStringLiteral("Tavelin: Could not update. The previous version was kept."));
+              QStringLiteral("Tavelin: Could not update: the installer holds something a program "
+                             "folder may not hold. The previous version was kept."));
+}
+
+TEST_F(UpdateHelperTest, ARefusalSaysWhyInTheLogTheNotificationAndTheNextStart) {
+    const bool root = ::geteuid() == 0;
+    const QString tree = dir.filePath(QStringLiteral("refused"));
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        std::function<void()> make;
+        QString reason;
+    };
+    const QString unsafe = QStringLiteral("the installer holds something a program folder may not "
+                                          "hold");
+    const Case cases[] = {
+        {"a device node", true,
+         [&] {
+             writeManifest(tree, "bin/tavelin\nbin/extra\n");
+             ASSERT_EQ(::mknod(QFile::encodeName(tree + QStringLiteral("/bin/extra")).constData(),
+                               S_IFCHR | 0666, makedev(1, 3)),
+                       0);
+         },
+         unsafe},
+        {"a pipe", false,
+         [&] {
+             writeManifest(tree, "bin/tavelin\nbin/extra\n");
+             ASSERT_EQ(
+                 ::mkfifo(QFile::encodeName(tree + QStringLiteral("/bin/extra")).constData(), 0666),
+                 0);
+         },
+         unsafe},
+        {"a file the list does not name", false,
+         [&] {
+             writeManifest(tree, "bin/tavelin\n");
+             writeFile(tree + QStringLiteral("/share/stray"), "not listed");
+         },
+         QStringLiteral("the archive holds a file its list does not name")},
+        {"no list of its files", false, [] {},
+         QStringLiteral("the archive has no list of its files")},
+        {"no program", false,
+         [&] {
+             writeManifest(tree, "bin/tavelin\n");
+             QFile::remove(tree + QStringLiteral("/bin/tavelin"));
+         },
+         QStringLiteral("the installer has no app to install")},
+    };
+    qsizetype notices = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) {
+            continue; // only root makes device nodes
+        }
+        QDir(tree).removeRecursively();
+        QFile::remove(log);
+        QFile::remove(mark);
+        QDir().mkpath(privateFolder);
+        writeExecutable(privateFolder + QStringLiteral("/tvl-update.sh"),
+                        UpdateChecker::helperScript().toUtf8());
+        writeProgram(tree, QStringLiteral("exec sleep 30\n"));
+        c.make();
+        pack(tree);
+        EXPECT_EQ(runHelper(), 1);
+        EXPECT_EQ(logLines().value(1), QStringLiteral("FAILED: ") + c.reason)
+            << read(log).toStdString();
+        const QString said = QStringLiteral("Could not update: ") + c.reason +
+                             QStringLiteral(". The previous "
+                                            "version was kept.");
+        ++notices;
+        EXPECT_EQ(notified(notices).value(notices - 1), QStringLiteral("Tavelin: ") + said);
+        EXPECT_TRUE(waitForMark(QStringLiteral("old\n")));
+        EXPECT_EQ(nextStart(), UpdateState::failed(said)) << "the relaunched copy says why";
+        EXPECT_FALSE(QFileInfo::exists(result)) << "read once, then gone";
+        EXPECT_EQ(nextStart(), UpdateState::idle()) << "and not again at a later start";
+    }
+}
+
+TEST_F(UpdateHelperTest, TheNextStartReadsOnlyAShortPlainAccount) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        UpdateState shown;
+    };
+    const Case cases[] = {
+        {"two lines with a control character", QByteArray("Could not\x1b update.\nsecond\n"),
+         UpdateState::failed(QStringLiteral("Could not update."))},
+        {"not UTF-8", QByteArray("Could not \xff update.\n"), UpdateState::idle()},
+        {"too long", QByteArray(UpdateChecker::maxHelperResultBytes + 1, 'x'), UpdateState::idle()},
+        {"empty", QByteArray(), UpdateState::idle()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(result, c.bytes);
+        EXPECT_EQ(nextStart(), c.shown);
+        EXPECT_FALSE(QFileInfo::exists(result));
+    }
+    // A link in its place is neither followed nor shown.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    writeFile(elsewhere, "Could not update: planted.\n");
+    ASSERT_TRUE(QFile::link(elsewhere, result));
+    EXPECT_EQ(nextStart(), UpdateState::idle());
+    EXPECT_EQ(read(elsewhere), QStringLiteral("Could not update: planted.\n"));
 }
 
 TEST_F(UpdateHelperTest, UnpackedFilesBelongToTheUserWithTheUsersModes) {

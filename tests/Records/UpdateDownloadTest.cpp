@@ -2,6 +2,9 @@
 #include "support/UpdateHarness.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -171,16 +174,29 @@ TEST_F(UpdateDownloadTest, StalledDownloadFailsAfterAMinuteWithoutProgress) {
                                                   "seconds, so the download was stopped")});
 }
 
-TEST_F(UpdateDownloadTest, ReadOnlyProgramFolderOpensTheArchiveForAHandInstall) {
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+TEST_F(UpdateDownloadTest, HandInstallKeepsTheUpdateWhereTheMessageSaysAfterQuitting) {
     for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opened" : "not opened");
         checker.reset();
         opened.clear();
+        QDir(downloads).removeRecursively();
+        QDir().mkpath(downloads);
         blocker = InstallBlocker::noWriteAccess;
         openSucceeds = opens;
         UpdateChecker& updates = available();
         download(updates);
         ASSERT_TRUE(updates.downloadedInstaller());
-        EXPECT_EQ(opened, QStringList{*updates.downloadedInstaller()});
+        const QString kept = *updates.downloadedInstaller();
+        EXPECT_EQ(kept, downloads + QStringLiteral("/Tavelin 2.0.0 update.tar.gz"));
+        EXPECT_EQ(opened, QStringList{kept});
+        const QString shown =
+            opens ? UpdateChecker::handInstallMessage(updates.state().version(), kept, true)
+                  : updates.state().message();
         if (opens) {
             EXPECT_EQ(updates.state(), UpdateState::openedInstaller(QStringLiteral("2.0.0")));
             EXPECT_EQ(lines(),
@@ -189,12 +205,113 @@ TEST_F(UpdateDownloadTest, ReadOnlyProgramFolderOpensTheArchiveForAHandInstall) 
                           "write access)")});
         } else {
             EXPECT_EQ(updates.state().kind, UpdateState::Kind::failed);
-            EXPECT_TRUE(updates.state().message().contains(*updates.downloadedInstaller()))
-                << "the user learns where the update is";
         }
+        EXPECT_TRUE(shown.contains(kept)) << "the user learns where the update is";
+        EXPECT_TRUE(shown.contains(QStringLiteral("scripts/install")))
+            << "and how to install it by hand";
+        EXPECT_FALSE(shown.contains(QStringLiteral("over the installed copy")));
+        EXPECT_EQ(downloadFolders(), QStringList{}) << "the private folder is left at once";
         updates.install();
         EXPECT_TRUE(started.isEmpty()) << "nothing to install in that state";
+
+        checker.reset(); // the program quits
+        EXPECT_EQ(contents(kept), archive) << "the file the message names outlives the program";
     }
+}
+
+TEST_F(UpdateDownloadTest, HandInstallNeverReplacesAFileAndNamesNoFolderFromTheFeed) {
+    blocker = InstallBlocker::noWriteAccess;
+    struct Case {
+        const char* name;
+        QString offered;
+        QString folder;
+        QStringList present; // files already in the download folder
+        QString kept;
+    };
+    // Another file system than the private folder's, so the archive is copied there.
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tavelin-kept-XXXXXX"));
+    struct stat here {
+    }, there{};
+    const bool otherFileSystem =
+        elsewhere.isValid() && ::stat(QFile::encodeName(temporary()).constData(), &here) == 0 &&
+        ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) == 0 &&
+        here.st_dev != there.st_dev;
+    std::vector<Case> cases{
+        {"a name taken twice",
+         QStringLiteral("2.0.0"),
+         downloads,
+         {QStringLiteral("Tavelin 2.0.0 update.tar.gz"),
+          QStringLiteral("Tavelin 2.0.0 update (2).tar.gz")},
+         QStringLiteral("Tavelin 2.0.0 update (3).tar.gz")},
+        {"a version that would make a path",
+         QStringLiteral("3.0/../../../x"),
+         downloads,
+         {},
+         QStringLiteral("Tavelin update.tar.gz")},
+        {"a version with a line break",
+         QStringLiteral("3.0\n.tar.gz"),
+         downloads,
+         {},
+         QStringLiteral("Tavelin update.tar.gz")},
+    };
+    if (otherFileSystem) {
+        cases.push_back({"another file system, a name taken",
+                         QStringLiteral("2.0.0"),
+                         elsewhere.path(),
+                         {QStringLiteral("Tavelin 2.0.0 update.tar.gz")},
+                         QStringLiteral("Tavelin 2.0.0 update (2).tar.gz")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        checker.reset();
+        QDir(downloads).removeRecursively();
+        QDir().mkpath(downloads);
+        downloads = c.folder;
+        for (const QString& name : c.present) {
+            QFile file(c.folder + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's own");
+        }
+        serveArchive();
+        serveFeed(c.offered);
+        UpdateChecker& updates = make();
+        launch(updates.check(false));
+        clock.advance(1s);
+        ASSERT_EQ(updates.state().kind, UpdateState::Kind::available);
+        download(updates);
+        ASSERT_TRUE(updates.downloadedInstaller()) << updates.state().text.toStdString();
+        EXPECT_EQ(*updates.downloadedInstaller(), c.folder + u'/' + c.kept);
+        checker.reset();
+        EXPECT_EQ(contents(c.folder + u'/' + c.kept), archive);
+        for (const QString& name : c.present) {
+            EXPECT_EQ(contents(c.folder + u'/' + name), QByteArray("the user's own"))
+                << name.toStdString();
+        }
+        QStringList left = QDir(c.folder).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left.size(), c.present.size() + 1)
+            << left.join(u',').toStdString() << ": no unfinished copy is left";
+        EXPECT_EQ(downloadFolders(), QStringList{});
+        QDir(c.folder).removeRecursively();
+        QDir().mkpath(c.folder);
+        downloads = dir.filePath(QStringLiteral("Downloads"));
+    }
+    EXPECT_TRUE(otherFileSystem) << "no second file system here: the copy was not tried";
+}
+
+TEST_F(UpdateDownloadTest, HandInstallThatCannotKeepTheUpdateSaysSoAndLeavesNothing) {
+    blocker = InstallBlocker::noWriteAccess;
+    downloads = dir.filePath(QStringLiteral("no such folder"));
+    UpdateChecker& updates = available();
+    download(updates);
+    EXPECT_EQ(updates.state().kind, UpdateState::Kind::failed);
+    EXPECT_TRUE(updates.state().message().contains(downloads))
+        << updates.state().text.toStdString();
+    EXPECT_FALSE(updates.downloadedInstaller());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(downloadFolders(), QStringList{});
+    EXPECT_TRUE(lines().value(0).startsWith(QStringLiteral(
+        "downloaded Tavelin-2.0.0.tar.gz; could not keep it for a manual install: ")))
+        << lines().join(u'\n').toStdString();
 }
 
 TEST_F(UpdateDownloadTest, DownloadDoesNothingOutsideAnOfferAndStopsWhenBlocked) {
@@ -231,9 +348,11 @@ TEST_F(UpdateDownloadTest, InstallStartsTheHelperWithAnArgumentListAndQuits) {
     EXPECT_EQ(updates.state(), UpdateState::installing(QStringLiteral("2.0.0")));
     EXPECT_EQ(quits, 1);
     ASSERT_EQ(started.size(), 1);
-    EXPECT_EQ(started[0], (QStringList{QStringLiteral("/bin/bash"), helper, QStringLiteral("4242"),
-                                       archiveFile, programFolder, QStringLiteral("1"),
-                                       dir.filePath(QStringLiteral("state/update.log"))}));
+    EXPECT_EQ(started[0],
+              (QStringList{QStringLiteral("/bin/bash"), helper, QStringLiteral("4242"), archiveFile,
+                           programFolder, QStringLiteral("1"),
+                           dir.filePath(QStringLiteral("state/update.log")), QStringLiteral("8"),
+                           dir.filePath(QStringLiteral("state/update-result"))}));
     QFile script(helper);
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(script.readAll()), UpdateChecker::helperScript());

@@ -52,6 +52,8 @@ public:
         crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
                             reinterpret_cast<unsigned char*>(secretKey.data()));
         QDir().mkpath(temporary());
+        downloads = dir.filePath(QStringLiteral("Downloads"));
+        QDir().mkpath(downloads);
         SettingsStore::setStandard(settings);
         settings->setValue(DiagnosticLog::defaultsKey, true);
         DiagnosticLog::setDirectoryOverride(
@@ -78,6 +80,7 @@ public:
         services.programFolder = [this] { return programFolder; };
         services.preferredLanguages = [this] { return languages; };
         services.temporaryFolder = [this] { return temporary(); };
+        services.downloadsFolder = [this] { return downloads; };
         services.logFolder = [this] { return dir.filePath(QStringLiteral("state")); };
         if (!realOpener) {
             services.openFile = [this](QString path) {
@@ -162,6 +165,8 @@ public:
     QString version = QStringLiteral("1.0.0");
     std::optional<InstallBlocker> blocker;
     QString programFolder = QStringLiteral("/home/ann/.local/opt/Tavelin");
+    /// Where an update to install by hand is kept.
+    QString downloads;
     QStringList languages{QStringLiteral("en-GB")};
     QStringList opened;
     bool openSucceeds = true;

@@ -69,7 +69,7 @@ FormSection {
                 case "installing":
                     return qsTr("Installing version ") + v + qsTr("…")
                 case "openedInstaller":
-                    return qsTr("Version ") + v + qsTr(" was downloaded and opened in your file manager. Unpack it over the installed copy of Tavelin, then start Tavelin again.")
+                    return section.state.message
                 case "checking":
                     return qsTr("Checking…")
                 case "upToDate":
