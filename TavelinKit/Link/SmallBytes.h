@@ -23,7 +23,9 @@ public:
     /// Up to this many bytes need no allocation; it keeps the whole object at 32 bytes.
     static constexpr std::size_t inlineCapacity = 24;
 
-    SmallBytes() noexcept {}
+    /// The storage starts zeroed: a move copies all of it, and an empty object's bytes are
+    /// then defined ones.
+    SmallBytes() noexcept : storage_{} {}
     SmallBytes(const std::uint8_t* first, const std::uint8_t* last) {
         assign(first, static_cast<std::size_t>(last - first));
     }

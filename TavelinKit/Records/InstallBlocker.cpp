@@ -18,6 +18,12 @@ QString name(InstallBlocker blocker) {
         return QStringLiteral("notInApplications");
     case InstallBlocker::noWriteAccess:
         return QStringLiteral("noWriteAccess");
+    case InstallBlocker::noFileList:
+        return QStringLiteral("noFileList");
+    case InstallBlocker::unreadableFileList:
+        return QStringLiteral("unreadableFileList");
+    case InstallBlocker::unlistedFiles:
+        return QStringLiteral("unlistedFiles");
     }
     return {};
 }
@@ -39,21 +45,35 @@ std::optional<InstallBlocker> installBlocker(const QString& programFolder, bool 
     return InstallBlocker::notInApplications;
 }
 
-QString currentProgramFolder() {
+QString currentInstallFolder() {
     const QString executableFolder = QCoreApplication::applicationDirPath();
     if (QFileInfo(executableFolder).fileName() != QLatin1String("bin")) {
         return {};
     }
     const QString folder = QFileInfo(executableFolder).absolutePath();
-    if (folder == QLatin1String("/")) {
-        return {};
-    }
+    return folder == QLatin1String("/") ? QString() : folder;
+}
+
+QString currentProgramFolder() {
+    const QString folder = currentInstallFolder();
     // A folder shared with other programs is never Tavelin's to replace.
-    return InstallManifest::problemWith(folder) ? QString() : folder;
+    return folder.isEmpty() || InstallManifest::problemWith(folder) ? QString() : folder;
 }
 
 std::optional<InstallBlocker> currentInstallBlocker() {
-    const QString folder = currentProgramFolder();
+    const QString folder = currentInstallFolder();
+    const std::optional<InstallManifest::Problem> problem =
+        folder.isEmpty() ? std::nullopt : InstallManifest::problemWith(folder);
+    if (problem) {
+        switch (*problem) {
+        case InstallManifest::Problem::noList:
+            return InstallBlocker::noFileList;
+        case InstallManifest::Problem::unreadableList:
+            return InstallBlocker::unreadableFileList;
+        case InstallManifest::Problem::unlistedEntry:
+            return InstallBlocker::unlistedFiles;
+        }
+    }
     const QString parent = folder.isEmpty() ? QString() : QFileInfo(folder).absolutePath();
     // access() answers for this user, with the folder's permissions and a read-only mount.
     const bool writable =

@@ -22,6 +22,14 @@ enum class InstallBlocker {
     /// The parent folder is a standard program folder ("/opt" or ~/.local/opt) that the
     /// user cannot write: the update is downloaded, verified and installed by hand.
     noWriteAccess,
+    /// The program runs from the "bin" folder of a folder without the install script's list
+    /// of files: installed before the script kept one, or by hand.
+    noFileList,
+    /// That folder's list of files is not one the install script writes.
+    unreadableFileList,
+    /// That folder holds files the list leaves out: a prefix shared with other programs, or
+    /// a file put there later.
+    unlistedFiles,
 };
 
 QString name(InstallBlocker blocker);
@@ -31,13 +39,18 @@ QString name(InstallBlocker blocker);
 std::optional<InstallBlocker> installBlocker(const QString& programFolder, bool folderIsWritable,
                                              const QString& home);
 
-/// The installed program folder of the running program: the folder above the "bin" folder
-/// that holds the executable, when it holds the install script's list of files and nothing
-/// that list leaves out; empty otherwise.
+/// The folder above the "bin" folder that holds the running program's executable; empty
+/// when the executable is not in a "bin" folder (a build tree) or that folder is "/".
+QString currentInstallFolder();
+
+/// The installed program folder of the running program: `currentInstallFolder()` when it
+/// holds the install script's list of files and nothing that list leaves out; empty
+/// otherwise.
 QString currentProgramFolder();
 
 /// The rule applied to the running program, with the file system's word on the parent
-/// folder's writability for this user.
+/// folder's writability for this user; a folder above "bin" that is not Tavelin's own gives
+/// the reason why not.
 std::optional<InstallBlocker> currentInstallBlocker();
 
 } // namespace tavelin

@@ -38,16 +38,17 @@ std::optional<QStringList> parse(const QByteArray& text) {
     return paths;
 }
 
-std::optional<QString> problemWith(const QString& folder) {
+std::optional<Problem> problemWith(const QString& folder) {
     const QString manifest = folder + u'/' + fileName;
     const BoundedFileReader::Result read =
         BoundedFileReader::read(QFile::encodeName(manifest).toStdString(), maxBytes);
-    if (read.status != BoundedFileReader::Status::ok) {
-        return QStringLiteral("it has no list of installed files");
+    if (read.status == BoundedFileReader::Status::missing) {
+        return Problem::noList;
     }
-    const std::optional<QStringList> paths = parse(read.bytes);
+    const std::optional<QStringList> paths =
+        read.status == BoundedFileReader::Status::ok ? parse(read.bytes) : std::nullopt;
     if (!paths) {
-        return QStringLiteral("its list of installed files cannot be read");
+        return Problem::unreadableList;
     }
     QSet<QString> files;
     QSet<QString> folders;
@@ -71,7 +72,7 @@ std::optional<QString> problemWith(const QString& folder) {
         const bool known = info.isDir() && !info.isSymLink() ? folders.contains(relative)
                                                              : files.contains(relative);
         if (!known) {
-            return QStringLiteral("it holds files Tavelin did not install");
+            return Problem::unlistedEntry;
         }
     }
     return std::nullopt;

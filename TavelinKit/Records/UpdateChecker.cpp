@@ -82,6 +82,9 @@ UpdateChecker::Services withDefaults(UpdateChecker::Services services) {
     if (!services.programFolder) {
         services.programFolder = &currentProgramFolder;
     }
+    if (!services.installFolder) {
+        services.installFolder = &currentInstallFolder;
+    }
     if (!services.preferredLanguages) {
         services.preferredLanguages = [] { return QLocale::system().uiLanguages(); };
     }
@@ -319,10 +322,11 @@ QCoro::Task<> UpdateChecker::check(bool silent) {
         });
         co_return;
     }
-    setState(State::failed(blockedMessage(offered)));
+    setState(State::failed(blockedMessage(offered, *blocker, services_.installFolder())));
     log([&] {
-        return QStringLiteral("new version %1 available but the app cannot replace itself here")
-            .arg(offered);
+        return QStringLiteral("new version %1 available but the app cannot replace itself here "
+                              "(%2)")
+            .arg(offered, name(*blocker));
     });
 }
 

@@ -55,6 +55,9 @@ public:
         std::function<std::optional<InstallBlocker>()> installBlocker = &currentInstallBlocker;
         /// Default: the running program's installed folder.
         std::function<QString()> programFolder = &currentProgramFolder;
+        /// The folder above the program's "bin" folder, named in the blocker's message.
+        /// Default: the running program's.
+        std::function<QString()> installFolder = &currentInstallFolder;
         /// The user's preferred languages, first first. Default: the system locale's.
         std::function<QStringList()> preferredLanguages;
         /// Where private download folders are made. Default: the user's temporary folder.
@@ -149,8 +152,12 @@ public:
     /// The install helper, a bash script: see its own header for the arguments.
     static QString helperScript();
 
-    /// "Version <v> is available. " + `moveMessage()`.
-    static QString blockedMessage(const QString& version);
+    /// "Version <v> is available. " + `blockerMessage(blocker, folder)`.
+    static QString blockedMessage(const QString& version, InstallBlocker blocker,
+                                  const QString& folder);
+    /// Why this copy cannot replace itself and what the user can do about it; `folder` is
+    /// the folder above its "bin" folder. `moveMessage()` where it is not in one of its own.
+    static QString blockerMessage(InstallBlocker blocker, const QString& folder);
     static QString moveMessage();
     static QString invalidInstallerMessage();
     /// For a build without the publisher's key, which can never verify a download:

@@ -54,7 +54,7 @@ QCoro::Task<> UpdateChecker::download() {
     const Feed feed = *latest_;
     const std::optional<InstallBlocker> blocker = services_.installBlocker();
     if (blocker && *blocker != InstallBlocker::noWriteAccess) {
-        setState(State::failed(moveMessage()));
+        setState(State::failed(blockerMessage(*blocker, services_.installFolder())));
         co_return;
     }
     if (services_.config.publicKey.isEmpty()) {

@@ -231,8 +231,39 @@ QString UpdateChecker::moveMessage() {
               "and try again.");
 }
 
-QString UpdateChecker::blockedMessage(const QString& version) {
-    return tr("Version %1 is available. ").arg(version) + moveMessage();
+QString UpdateChecker::blockerMessage(InstallBlocker blocker, const QString& folder) {
+    // The folder is shown as it is: the update section shows plain text only.
+    switch (blocker) {
+    case InstallBlocker::noFileList:
+        return tr("This copy cannot replace itself: its folder %1 has no list of the files "
+                  "Tavelin installed there (.tavelin-files), so an update cannot tell what it "
+                  "may replace. Install Tavelin again into that folder with its install script "
+                  "(scripts/install --prefix %1), open it from there and try again.")
+            .arg(folder);
+    case InstallBlocker::unreadableFileList:
+        return tr("This copy cannot replace itself: the list of the files Tavelin installed in "
+                  "%1 (.tavelin-files) cannot be read. Install Tavelin again into that folder "
+                  "with its install script (scripts/install --prefix %1), open it from there "
+                  "and try again.")
+            .arg(folder);
+    case InstallBlocker::unlistedFiles:
+        return tr("This copy cannot replace itself: its folder %1 holds files that Tavelin did "
+                  "not install, and an update replaces only a folder that holds nothing else. "
+                  "Install Tavelin into a folder of its own with its install script (by "
+                  "default ~/.local/opt/Tavelin), or move the other files out of %1, and try "
+                  "again.")
+            .arg(folder);
+    case InstallBlocker::notAnApp:
+    case InstallBlocker::notInApplications:
+    case InstallBlocker::noWriteAccess:
+        break;
+    }
+    return moveMessage();
+}
+
+QString UpdateChecker::blockedMessage(const QString& version, InstallBlocker blocker,
+                                      const QString& folder) {
+    return tr("Version %1 is available. ").arg(version) + blockerMessage(blocker, folder);
 }
 
 QString UpdateChecker::cannotUpdateMessage(const QString& version) {

@@ -12,6 +12,7 @@ QString UpdateChecker::helperScript() {
 # fails.
 #
 #   tvl-update.sh PID ARCHIVE FOLDER [LAUNCH [LOG [SETTLE [RESULT]]]]
+#   tvl-update.sh --check FOLDER
 #
 # PID: the process to wait for; ARCHIVE: the verified tarball of the new program folder;
 # FOLDER: the installed program folder; LAUNCH: 1 to start the program afterwards;
@@ -91,23 +92,34 @@ running() {
 }
 
 # Whether folder $1 is a program folder of Tavelin's own: it holds the install script's list
-# of files, and every entry in it is a listed file or a folder on the way to one. A folder
-# shared with other programs (a prefix such as ~/.local) fails, so it is never replaced.
+# of files, and every entry in it is a listed file or a folder on the way to one (a link
+# counts as a file). A folder shared with other programs (a prefix such as ~/.local) fails,
+# so it is never replaced. The list is one the install script writes: a plain file of at
+# most 64 KiB of UTF-8 text without control characters, each line a path inside the folder
+# with no empty, "." or ".." part, and at least one path. The program and the install script
+# apply the same rule.
 own_folder() {
-    local dir=$1 line type path
+    local dir=$1 line type path count=0
     local -A files=() folders=()
     [ -f "$dir/$MANIFEST" ] && [ ! -L "$dir/$MANIFEST" ] || return 1
+    [ "$(wc -c <"$dir/$MANIFEST")" -le 65536 ] || return 1
+    ! LC_ALL=C.UTF-8 grep -qaxv '.*' "$dir/$MANIFEST" || return 1
+    LC_ALL=C tr -d '\000-\011\013-\037\177' <"$dir/$MANIFEST" | cmp -s - "$dir/$MANIFEST" ||
+        return 1
+    ! LC_ALL=C grep -qa $'\302[\200-\237]' "$dir/$MANIFEST" || return 1
     while IFS= read -r line || [ -n "$line" ]; do
         [ -n "$line" ] || continue
         case "/$line/" in
         //* | */./* | */../* | *//*) return 1 ;;
         esac
+        count=$((count + 1))
         files["$line"]=1
         while [[ $line == */* ]]; do
             line=${line%/*}
             folders["$line"]=1
         done
     done <"$dir/$MANIFEST"
+    [ "$count" -gt 0 ] || return 1
     files["$MANIFEST"]=1
     find "$dir" -mindepth 1 -printf '%y %P\0' >"$LISTING" 2>/dev/null || return 1
     while IFS= read -r -d '' line; do
@@ -121,6 +133,15 @@ own_folder() {
     done <"$LISTING"
     return 0
 }
+
+# tvl-update.sh --check FOLDER: only whether FOLDER is Tavelin's own, as the exit status.
+if [ "$1" = --check ]; then
+    LISTING=$(mktemp) || exit 2
+    own_folder "$2"
+    status=$?
+    rm -f -- "$LISTING"
+    exit "$status"
+fi
 
 # Whether the archive holds only what a program folder may: regular files, folders and
 # symbolic links, with no set-user-id, set-group-id or sticky bit. Device nodes, pipes,

@@ -224,6 +224,10 @@ TEST_F(InstallScriptTest, ListsWhatItInstalledAndUninstallsExactlyThat) {
     EXPECT_EQ(InstallManifest::problemWith(own), std::nullopt);
 
     const QString share = home + QStringLiteral("/.local/share");
+    const QString entry = share + QStringLiteral("/applications/tavelin.desktop");
+    const QString icon = share + QStringLiteral("/icons/hicolor/scalable/apps/tavelin.svg");
+    const QString ownEntry = read(entry);
+    ASSERT_TRUE(ownEntry.contains(own + QStringLiteral("/bin/tavelin"))) << "the last one's";
     ASSERT_EQ(install({QStringLiteral("--uninstall"), QStringLiteral("--prefix"), shared}), 0)
         << output.toStdString();
     for (const char* gone : {"bin/tavelin", "bin/tavelin-app", ".tavelin-files"}) {
@@ -233,14 +237,120 @@ TEST_F(InstallScriptTest, ListsWhatItInstalledAndUninstallsExactlyThat) {
         EXPECT_EQ(read(shared + u'/' + other), QStringLiteral("another program's"))
             << other.toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(share + QStringLiteral("/applications/tavelin.desktop")));
-    EXPECT_FALSE(
-        QFileInfo::exists(share + QStringLiteral("/icons/hicolor/scalable/apps/tavelin.svg")));
+    // The menu entry and the icon open the other copy, which still needs them.
+    EXPECT_EQ(read(entry), ownEntry);
+    EXPECT_TRUE(QFileInfo::exists(icon));
+    EXPECT_TRUE(output.contains(QStringLiteral("Kept the menu entry"))) << output.toStdString();
 
     ASSERT_EQ(install({QStringLiteral("--uninstall"), QStringLiteral("--prefix"), own}), 0)
         << output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(own)) << "its own folder goes with it";
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_FALSE(QFileInfo::exists(icon));
     // Nothing is removed where no list of Tavelin's files says what to remove.
     EXPECT_NE(install({QStringLiteral("--uninstall"), QStringLiteral("--prefix"), shared}), 0);
     EXPECT_TRUE(QFileInfo::exists(shared + QStringLiteral("/bin/pip")));
+}
+
+TEST_F(InstallScriptTest, UninstallingOneOfTwoCopiesLeavesTheOtherOnesLinks) {
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString entry = home + QStringLiteral("/.local/share/applications/tavelin.desktop");
+    // The copy in the default folder installed last, so the links open it.
+    ASSERT_EQ(install({QStringLiteral("--prefix"), elsewhere, QStringLiteral("--binary"), program}),
+              0)
+        << output.toStdString();
+    ASSERT_EQ(install({QStringLiteral("--binary"), program}), 0) << output.toStdString();
+    const QString defaultEntry = read(entry);
+
+    ASSERT_EQ(install({QStringLiteral("--uninstall"), QStringLiteral("--prefix"), elsewhere}), 0)
+        << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_EQ(read(entry), defaultEntry);
+    EXPECT_TRUE(QFileInfo::exists(
+        home + QStringLiteral("/.local/share/icons/hicolor/scalable/apps/tavelin.svg")));
+    const QString missing = missingDesktopLauncher();
+    if (missing.isEmpty()) {
+        const QString link = QStringLiteral("tavelin://anc/on");
+        EXPECT_EQ(launchAndRecord(entry, {link}, record).join(QLatin1Char('|')).toStdString(),
+                  (home + QStringLiteral("/.local/opt/Tavelin/bin/tavelin|") + link).toStdString());
+    }
+}
+
+TEST_F(InstallScriptTest, ACopyWithoutItsListSaysWhatItDidAndDidNotRemove) {
+    const QString own = home + QStringLiteral("/.local/opt/Tavelin");
+    const QString entry = home + QStringLiteral("/.local/share/applications/tavelin.desktop");
+    ASSERT_EQ(install({QStringLiteral("--binary"), program}), 0) << output.toStdString();
+    // As a copy installed before the list was kept.
+    ASSERT_TRUE(QFile::remove(own + u'/' + InstallManifest::fileName));
+    ASSERT_EQ(install({QStringLiteral("--check")}), 1);
+    EXPECT_TRUE(output.contains(own + QStringLiteral(" has no list of installed files")))
+        << output.toStdString();
+
+    EXPECT_EQ(install({QStringLiteral("--uninstall")}), 1);
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/bin/tavelin"))) << "nothing guessed";
+    EXPECT_FALSE(QFileInfo::exists(entry)) << "its own menu entry goes";
+    for (const char* said : {"Removed the menu entry", "has no list of installed files",
+                             "so no file in it was removed",
+                             "install it again into that folder and then uninstall it"}) {
+        EXPECT_TRUE(output.contains(QLatin1String(said))) << said << "\n" << output.toStdString();
+    }
+
+    // As it says: installing again mends it, and then it uninstalls.
+    ASSERT_EQ(install({QStringLiteral("--binary"), program}), 0) << output.toStdString();
+    EXPECT_EQ(install({QStringLiteral("--check")}), 0) << output.toStdString();
+    EXPECT_EQ(install({QStringLiteral("--uninstall")}), 0) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(own));
+}
+
+TEST_F(InstallScriptTest, AnInstallIntoAFolderWithOtherFilesSaysItCannotUpdateItself) {
+    const QString shared = dir.filePath(QStringLiteral("local"));
+    QDir().mkpath(shared + QStringLiteral("/bin"));
+    QFile pip(shared + QStringLiteral("/bin/pip"));
+    ASSERT_TRUE(pip.open(QIODevice::WriteOnly));
+    pip.close();
+    ASSERT_EQ(install({QStringLiteral("--prefix"), shared, QStringLiteral("--binary"), program}), 0)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("holds files Tavelin did not install, such as "
+                                               "bin/pip: this copy cannot update itself")))
+        << output.toStdString();
+}
+
+TEST_F(InstallScriptTest, ABuildThatLeavesNoListOfInstalledFilesFailsLoudly) {
+    // Stand-ins: every package is there, and cmake "installs" the program, with or without
+    // its list of what it installed.
+    const QString build = dir.filePath(QStringLiteral("build"));
+    const QString prefix = dir.filePath(QStringLiteral("opt/Tavelin"));
+    QDir().mkpath(build);
+    ASSERT_TRUE(QFile(build + QStringLiteral("/CMakeCache.txt")).open(QIODevice::WriteOnly));
+    const auto tool = [&](const char* name, const QByteArray& body) {
+        QFile file(tools + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+    };
+    tool("dpkg-query", "echo 'install ok installed'\n");
+    tool("cmake", R"(
+[ "$1" = --install ] || exit 0
+mkdir -p "$4/bin" && cp "$TAVELIN_PROGRAM" "$4/bin/tavelin" || exit 1
+[ -z "$TAVELIN_LIST" ] || printf '%s/bin/tavelin\n' "$4" > "$2/install_manifest.txt"
+)");
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("TAVELIN_PROGRAM"), program);
+    EXPECT_NE(
+        install({QStringLiteral("--prefix"), prefix, QStringLiteral("--build-dir"), build}, extra),
+        0);
+    EXPECT_TRUE(output.contains(QStringLiteral("install_manifest.txt"))) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(prefix + u'/' + InstallManifest::fileName));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local/share/applications")));
+
+    extra.insert(QStringLiteral("TAVELIN_LIST"), QStringLiteral("1"));
+    ASSERT_EQ(
+        install({QStringLiteral("--prefix"), prefix + u'/', QStringLiteral("--build-dir"), build},
+                extra),
+        0)
+        << output.toStdString();
+    EXPECT_EQ(read(prefix + u'/' + InstallManifest::fileName).toStdString(), "bin/tavelin\n");
+    EXPECT_EQ(InstallManifest::problemWith(prefix), std::nullopt);
 }

@@ -13,14 +13,23 @@ stop_more() {
 }
 
 command -v prlimit >/dev/null || { echo "SKIP: no prlimit"; exit 77; }
-# The sanitizers' runtime needs file descriptors of its own for its checks and reports, and
-# this test takes them all away: it would stop a sound program. The plain build proves it.
+# UndefinedBehaviorSanitizer's dynamic type check needs a pipe of its own, and this test
+# takes every descriptor away: a sanitizer build runs with the stand-in for that check
+# (the test's second argument), which checks whenever a descriptor pair is free.
+preload=""
 if grep -q "__ubsan_handle\|__asan_init" "$program"; then
-    echo "SKIP: a sanitizer build cannot run out of file descriptors"
-    exit 77
+    [ -n "${2:-}" ] && [ -f "$2" ] || fail "a sanitizer build needs the check's stand-in"
+    preload=$2
 fi
 
-"$program" > "$work/first.log" 2>&1 &
+if [ -n "$preload" ]; then
+    # The stand-in comes before the sanitizers' runtime, which by default insists on being
+    # first.
+    LD_PRELOAD="$preload" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "$program" > "$work/first.log" 2>&1 &
+else
+    "$program" > "$work/first.log" 2>&1 &
+fi
 first=$!
 wait_for_line "$work/first.log" "panel shown"
 socket="$XDG_RUNTIME_DIR/tavelin.socket"

@@ -91,7 +91,8 @@ TEST_F(UpdateCheckTest, HourlyTimerLeavesAnOfferAloneAndChecksAgainADayLater) {
 }
 
 TEST_F(UpdateCheckTest, CheckStatesAndLines) {
-    const QString moved = UpdateChecker::blockedMessage(QStringLiteral("2.0.0"));
+    const QString moved =
+        UpdateChecker::blockedMessage(QStringLiteral("2.0.0"), InstallBlocker::notAnApp, QString());
     const QString invalid = UpdateChecker::invalidInstallerMessage();
     struct Case {
         const char* name;
@@ -140,7 +141,8 @@ TEST_F(UpdateCheckTest, CheckStatesAndLines) {
              t.blocker = InstallBlocker::notAnApp;
          },
          true, UpdateState::failed(moved),
-         QStringLiteral("new version 2.0.0 available but the app cannot replace itself here")},
+         QStringLiteral(
+             "new version 2.0.0 available but the app cannot replace itself here (notAnApp)")},
         {"folder not writable",
          [](auto& t) {
              t.serveFeed();
@@ -198,6 +200,60 @@ TEST_F(UpdateCheckTest, CheckStatesAndLines) {
         EXPECT_EQ(updates.latest().has_value(),
                   c.state.kind == UpdateState::Kind::available || c.state.text == moved)
             << c.name;
+    }
+}
+
+TEST_F(UpdateCheckTest, AFolderThatIsNotTavelinsOwnSaysWhyAndHowToMendIt) {
+    programFolder = QStringLiteral("/home/ann/.local/opt/Tavelin");
+    const struct {
+        InstallBlocker blocker;
+        const char* cause;
+        const char* mend;
+    } cases[] = {
+        {InstallBlocker::noFileList, "has no list of the files Tavelin installed there",
+         "Install Tavelin again into that folder with its install script (scripts/install "
+         "--prefix /home/ann/.local/opt/Tavelin)"},
+        {InstallBlocker::unreadableFileList,
+         "the list of the files Tavelin installed in /home/ann/.local/opt/Tavelin "
+         "(.tavelin-files) cannot be read",
+         "Install Tavelin again into that folder with its install script (scripts/install "
+         "--prefix /home/ann/.local/opt/Tavelin)"},
+        {InstallBlocker::unlistedFiles,
+         "/home/ann/.local/opt/Tavelin holds files that Tavelin did not install",
+         "Install Tavelin into a folder of its own with its install script"},
+    };
+    for (const auto& c : cases) {
+        checker.reset();
+        DiagnosticLog::clear();
+        blocker = c.blocker;
+        serveFeed();
+        UpdateChecker& updates = make();
+        launch(updates.check(false));
+        clock.advance(1s);
+        const QString text = updates.state().text;
+        EXPECT_EQ(updates.state().kind, UpdateState::Kind::failed) << name(c.blocker).toStdString();
+        for (const char* part : {"Version 2.0.0 is available.", c.cause, c.mend}) {
+            EXPECT_TRUE(text.contains(QLatin1String(part))) << text.toStdString();
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("~/.local/opt with"))) << text.toStdString();
+        EXPECT_EQ(lines(), QStringList{QStringLiteral("new version 2.0.0 available but the app "
+                                                      "cannot replace itself here (") +
+                                       name(c.blocker) + u')'});
+
+        // A folder that stops being Tavelin's own after the offer: the download says the same.
+        checker.reset();
+        blocker.reset();
+        UpdateChecker& offered = make();
+        launch(offered.check(false));
+        clock.advance(1s);
+        ASSERT_EQ(offered.state(), UpdateState::available(QStringLiteral("2.0.0")));
+        blocker = c.blocker;
+        server.requests.clear();
+        launch(offered.download());
+        EXPECT_EQ(offered.state(),
+                  UpdateState::failed(UpdateChecker::blockerMessage(c.blocker, programFolder)));
+        EXPECT_EQ(text, QStringLiteral("Version 2.0.0 is available. ") + offered.state().text);
+        EXPECT_TRUE(server.requests.empty());
     }
 }
 

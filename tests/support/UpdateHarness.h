@@ -78,6 +78,7 @@ public:
         services.currentVersion = [this] { return version; };
         services.installBlocker = [this] { return blocker; };
         services.programFolder = [this] { return programFolder; };
+        services.installFolder = [this] { return programFolder; };
         services.preferredLanguages = [this] { return languages; };
         services.temporaryFolder = [this] { return temporary(); };
         services.downloadsFolder = [this] { return downloads; };
