@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QRegion>
 #include <QScreen>
+#include <QVariant>
 #include <QWindow>
 
 #include <algorithm>
@@ -521,7 +522,7 @@ void MenuBarController::showSettings(const QString& page) {
             settings_->setPosition(frame.topLeft());
         }
     } else if (!page.isEmpty()) {
-        settings_->setProperty("page", page);
+        QMetaObject::invokeMethod(settings_.get(), "openPage", Q_ARG(QVariant, page));
     }
     if (settings_->isVisible()) {
         settings_->raise();

@@ -579,6 +579,32 @@ class QuestionTurnTest : public MenuBarControllerTest,
 
 } // namespace
 
+// The update notice asks for the "app" page each time it is clicked: a window the user has
+// turned to another page since, and closed, opens on that page again.
+TEST_F(MenuBarControllerTest, ThePageAskedForIsShownEachTimeItIsAsked) {
+    make();
+    controller->showSettings(QStringLiteral("app"));
+    auto* window = qobject_cast<QQuickWindow*>(controller->settingsWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QObject* body = findBelow(window->contentItem(), QStringLiteral("settingsBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->property("pageName").toString(), QStringLiteral("app"));
+
+    clickIn(window, qobject_cast<QQuickItem*>(
+                        findBelow(window->contentItem(), QStringLiteral("sidebarRow_equalizer"))));
+    ASSERT_EQ(body->property("pageName").toString(), QStringLiteral("equalizer"));
+    window->close();
+    QmlHarness::settle();
+
+    controller->showSettings(QStringLiteral("app"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(body->property("pageName").toString(), QStringLiteral("app"));
+    controller->showSettings();
+    EXPECT_EQ(body->property("pageName").toString(), QStringLiteral("app"))
+        << "a window opened without a page stays where it is";
+}
+
 // A settings question holds the program's one-question turn only while it is there to be
 // answered. Gone with its page, or with its window, it gives the turn back: a share link
 // then shows its prompt and bringing the audio here asks. A question whose window was

@@ -13,7 +13,13 @@ Item {
     implicitWidth: 780
     implicitHeight: 640
 
+    /// Turns to the page `name` (the first one for a name it does not know).
+    function openPage(name) {
+        body.select(Math.max(0, SettingsPages.indexOf(name)))
+    }
+
     SettingsBody {
+        id: body
         anchors.fill: parent
         initialPage: view.initialPage
     }

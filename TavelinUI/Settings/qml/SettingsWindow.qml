@@ -18,6 +18,15 @@ Window {
     signal closeRequested()
     signal quitRequested()
 
+    /// Turns the window to the page `name`, also when that page was the last one asked for
+    /// and the user has moved on since.
+    function openPage(name) {
+        if (page !== name)
+            page = name
+        else if (content.item && "openPage" in content.item)
+            content.item.openPage(name)
+    }
+
     title: "Tavelin"
     color: glass ? "transparent" : root.palette.window
 
