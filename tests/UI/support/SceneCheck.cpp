@@ -429,7 +429,10 @@ QStringList focusRingProblems(const Scene& scene, QQuickWindow* window) {
         }
         const double ratio = pixelRatio(focused, window);
         const double perimeter = 2 * (control->width() + control->height()) * ratio;
-        if (changedPixels(focused, unfocused, box, ratio) < perimeter / 2) {
+        // Most of a ring round the control, or a whole small ring round the part that
+        // moves (a slider's thumb); a text cursor alone is less.
+        const double enough = std::min(perimeter / 2, 48 * ratio * ratio);
+        if (changedPixels(focused, unfocused, box, ratio) < enough) {
             problems << QStringLiteral("%1 draws no focus ring").arg(describeControl(control));
         }
     }
