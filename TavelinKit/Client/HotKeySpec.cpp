@@ -11,6 +11,8 @@ std::optional<std::uint32_t> modifierMask(const QString& word) {
     static const std::map<QString, std::uint32_t> masks{
         {QStringLiteral("cmd"), HotKeySpec::commandMask},
         {QStringLiteral("command"), HotKeySpec::commandMask},
+        {QStringLiteral("super"), HotKeySpec::commandMask},
+        {QStringLiteral("meta"), HotKeySpec::commandMask},
         {QStringLiteral("shift"), HotKeySpec::shiftMask},
         {QStringLiteral("opt"), HotKeySpec::optionMask},
         {QStringLiteral("option"), HotKeySpec::optionMask},
@@ -43,6 +45,15 @@ const std::map<QString, std::uint32_t>& HotKeySpec::keyCodes() {
         {QStringLiteral("k"), 40}, {QStringLiteral("n"), 45}, {QStringLiteral("m"), 46},
     };
     return codes;
+}
+
+QString HotKeySpec::storedText(const QString& text) {
+    // A word is what lies between separators, as the parser splits it.
+    static const QRegularExpression superKey(QStringLiteral("(?<=^|[+ ])(?:super|meta)(?=[+ ]|$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString stored = text;
+    stored.replace(superKey, QStringLiteral("cmd"));
+    return stored;
 }
 
 std::optional<HotKeySpec> HotKeySpec::parse(const QString& text) {

@@ -26,8 +26,14 @@ struct HotKeySpec {
 
     /// Modifier words and one key, separated by "+" or blanks, in any letter case; repeated
     /// separators do not matter. At least one of command, option or control is needed.
+    /// "super" and "meta", the names of the Super key on Linux desktops, are command.
     /// Nothing for any other text.
     static std::optional<HotKeySpec> parse(const QString& text);
+
+    /// The text to store for a key the user typed: the same text with "super" and "meta"
+    /// written as "cmd", the word that earlier versions of this program (and settings files
+    /// they wrote) read as the Super key. Every other word is kept as typed.
+    static QString storedText(const QString& text);
 
     bool operator==(const HotKeySpec&) const = default;
 };

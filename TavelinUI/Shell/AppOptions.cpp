@@ -67,6 +67,10 @@ bool AppOptions::isHotKey(const QString& text) const {
     return HotKeySpec::parse(text).has_value();
 }
 
+QString AppOptions::storedHotKey(const QString& text) const {
+    return HotKeySpec::storedText(text);
+}
+
 bool AppOptions::globalHotKeySupported() const {
     return QGuiApplication::platformName() != QStringLiteral("wayland");
 }

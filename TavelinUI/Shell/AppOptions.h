@@ -40,6 +40,9 @@ public:
 
     /// Whether a hot-key text reads as a key.
     Q_INVOKABLE bool isHotKey(const QString& text) const;
+    /// The hot-key text to store for what the user typed (the Super key's other names
+    /// written as the word every version reads).
+    Q_INVOKABLE QString storedHotKey(const QString& text) const;
     /// A global key can be grabbed on X11 only; elsewhere the desktop's own shortcut
     /// settings bind the program's D-Bus methods.
     bool globalHotKeySupported() const;

@@ -75,6 +75,10 @@ TEST(HotKey, AcceptedTexts) {
              {"ctrl+l", 37, 4096},
              {"ctrl+q", 12, 4096},
              {"ctrl+t", 17, 4096},
+             // The Super key's names on Linux desktops are command.
+             {"super+n", 45, 256},
+             {"META+n", 45, 256},
+             {"ctrl super 4", 21, 4352},
          }) {
         SCOPED_TRACE(c.text);
         const auto hotKey = HotKeySpec::parse(QString::fromUtf8(c.text));
@@ -90,6 +94,26 @@ TEST(HotKey, RefusedTexts) {
           "ctrl+-", "ctrl+n+shift", "ctrl\tn", "n+ctrl", "ctrl+é"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(HotKeySpec::parse(QString::fromUtf8(text)), std::nullopt);
+    }
+}
+
+// What the user typed is stored with the Super key's other names written as "cmd", which
+// earlier versions read too; the rest stays as typed, and the stored text means the same key.
+TEST(HotKey, TheSuperKeysNamesAreStoredAsCmd) {
+    for (const auto& [typed, stored] : std::vector<std::pair<const char*, const char*>>{
+             {"super+n", "cmd+n"},
+             {"Meta+N", "cmd+N"},
+             {"ctrl super 4", "ctrl cmd 4"},
+             {" super++meta+a ", " cmd++cmd+a "},
+             {"ctrl+alt+n", "ctrl+alt+n"},
+             {"supermeta+n", "supermeta+n"},
+             {"ctrl+m", "ctrl+m"},
+             {"", ""},
+         }) {
+        SCOPED_TRACE(typed);
+        const QString text = HotKeySpec::storedText(QString::fromUtf8(typed));
+        EXPECT_EQ(text, QString::fromUtf8(stored));
+        EXPECT_EQ(HotKeySpec::parse(text), HotKeySpec::parse(QString::fromUtf8(typed)));
     }
 }
 

@@ -1,9 +1,12 @@
+#include "Client/HotKeySpec.h"
 #include "PageHarness.h"
+#include "Platform/X11HotKey.h"
 #include "Theme/AppTheme.h"
 #include "Theme/Contrast.h"
 #include "Theme/ThemeStyle.h"
 #include "support/FakeUpdateServer.h"
 
+#include <QAccessible>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
@@ -81,6 +84,28 @@ QImage shot(PageHarness& p, QQuickItem* item) {
     const qreal ratio = whole.devicePixelRatio();
     const QRectF box = sceneRect(item);
     return whole.copy(QRectF(box.topLeft() * ratio, box.size() * ratio).toRect());
+}
+
+/// How far, on average, the item's pixels lie from the colour just left of it (the card it
+/// stands on): how strongly it is drawn.
+double inkStrength(PageHarness& p, QQuickItem* item) {
+    const QImage whole = p.qml->grab();
+    const qreal ratio = whole.devicePixelRatio();
+    const QRectF box = sceneRect(item);
+    const QRect pixels = QRectF(box.topLeft() * ratio, box.size() * ratio).toRect();
+    const QColor card =
+        whole.pixelColor(pixels.left() - static_cast<int>(3 * ratio), pixels.center().y());
+    double sum = 0;
+    int count = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor c = whole.pixelColor(x, y);
+            sum += std::abs(c.red() - card.red()) + std::abs(c.green() - card.green()) +
+                   std::abs(c.blue() - card.blue());
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0;
 }
 
 } // namespace
@@ -372,5 +397,181 @@ TEST(SettingsLooks, OutlinesOfControlsReachThreeToOneOnTheirCard) {
             }
             EXPECT_GE(best, 3.0) << "against " << card.name().toStdString();
         }
+    }
+}
+
+// Return and Enter open a focused picker's list, as Space does; in the open list Return
+// takes the highlighted option and the earbuds get it.
+TEST(SettingsKeyboard, ReturnAndEnterOpenAFocusedPicker) {
+    Body b("gestures");
+    QQuickItem* picker = b.p.picker(QStringLiteral("ancCycle"));
+    ASSERT_NE(picker, nullptr);
+    auto* list = picker->property("popup").value<QObject*>();
+    ASSERT_NE(list, nullptr);
+    const QString before = b.p.shownChoice(QStringLiteral("ancCycle"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        picker->forceActiveFocus(Qt::TabFocusReason);
+        b.key(key);
+        EXPECT_TRUE(list->property("visible").toBool()) << "the list opens";
+        b.key(Qt::Key_Escape);
+        EXPECT_FALSE(list->property("visible").toBool());
+    }
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    b.key(Qt::Key_Return);
+    ASSERT_TRUE(list->property("visible").toBool());
+    const int highlighted = picker->property("highlightedIndex").toInt();
+    b.key(highlighted + 1 < picker->property("count").toInt() ? Qt::Key_Down : Qt::Key_Up);
+    b.key(Qt::Key_Return);
+    b.p.advance();
+    EXPECT_FALSE(list->property("visible").toBool());
+    EXPECT_NE(b.p.shownChoice(QStringLiteral("ancCycle")), before) << "the option was taken";
+}
+
+// An ignored app's remove button shows a cross, not a bare dash, and says whom it removes.
+TEST(SettingsLooks, AnIgnoredAppsRemoveButtonShowsACrossAndNamesTheApp) {
+    PageHarness p;
+    p.state().autoPause = true;
+    p.show(QStringLiteral("SoundTab"));
+    p.qml->store->setValue(QStringLiteral("pauseIgnoredApps"), QStringLiteral("firefox\nmpv"));
+    p.advance();
+    QQuickItem* remove = p.item("removeIgnoredApp");
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(remove->isVisible());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(remove);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Remove firefox"));
+    EXPECT_TRUE(access->text(QAccessible::Description).contains(QStringLiteral("ignored apps")));
+    EXPECT_EQ(remove->property("help").toString(), QStringLiteral("Remove from the ignored apps"));
+
+    // The symbol's ink reaches about as high as it is wide: a dash is a flat bar.
+    const QImage image = shot(p, remove);
+    const QColor background = image.pixelColor(0, 0);
+    int top = image.height();
+    int bottom = -1;
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.lightness() - background.lightness()) > 40) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, left) << "a symbol is drawn";
+    EXPECT_GE(bottom - top + 1, (right - left + 1) * 2 / 3) << "not a flat dash";
+
+    p.qml->click(remove);
+    EXPECT_EQ(p.qml->store->value(QStringLiteral("pauseIgnoredApps")).toString(),
+              QStringLiteral("mpv"));
+}
+
+// A page that is disabled while the earbuds are away dims the titles of its switches and
+// pickers as much as the controls themselves.
+TEST(SettingsLooks, DisabledPagesDimTitlesWithTheirControls) {
+    struct Case {
+        const char* page;
+        const char* row;
+        const char* control;
+    };
+    for (const Case& c : std::vector<Case>{{"SoundTab", "lowLatency", "switch"},
+                                           {"SoundTab", "resumePicker", "picker"}}) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.row);
+        double title[2] = {};
+        double control[2] = {};
+        for (const bool connected : {true, false}) {
+            PageHarness p;
+            p.state().autoPause = true;
+            p.show(QString::fromLatin1(c.page));
+            p.advance();
+            if (!connected) {
+                p.earbuds.bluetooth.setConnected(ClientHarness::address, false);
+                p.earbuds.earbuds.closeFromPeer();
+                p.advance(100ms);
+            }
+            QQuickItem* row = p.item(QString::fromLatin1(c.row));
+            ASSERT_NE(row, nullptr);
+            ASSERT_TRUE(row->isVisible());
+            auto* titleItem = p.qml->find<QQuickItem>(QStringLiteral("title"), row);
+            auto* controlItem = p.qml->find<QQuickItem>(QString::fromLatin1(c.control), row);
+            ASSERT_NE(titleItem, nullptr);
+            ASSERT_NE(controlItem, nullptr);
+            EXPECT_EQ(controlItem->isEnabled(), connected);
+            title[connected ? 1 : 0] = inkStrength(p, titleItem);
+            control[connected ? 1 : 0] = inkStrength(p, controlItem);
+        }
+        ASSERT_GT(title[1], 0);
+        EXPECT_LT(control[0], control[1] * 0.6) << "the control is dimmed";
+        EXPECT_LT(title[0], title[1] * 0.6) << "its title is dimmed with it";
+    }
+}
+
+// After a colour is taken in the neon colour's dialog, the page shows it: a swatch of it
+// and its hex code. A preset shows there too.
+TEST(SettingsLooks, TheAppearancePageShowsTheCurrentNeonColour) {
+    PageHarness p;
+    p.show(QStringLiteral("AppearanceTab"));
+    p.qml->store->setValue(QStringLiteral("appTheme"), QStringLiteral("neon"));
+    QmlHarness::settle();
+    QQuickItem* swatch = p.item("neonCurrentSwatch");
+    QQuickItem* hex = p.item("neonCurrentHex");
+    ASSERT_NE(swatch, nullptr);
+    ASSERT_NE(hex, nullptr);
+    EXPECT_TRUE(swatch->isVisible());
+    EXPECT_EQ(hex->property("text").toString(), QStringLiteral("#00F0FF"));
+
+    p.qml->click(p.item("customNeon"));
+    QQuickItem* square = p.item("colorSquare");
+    ASSERT_NE(square, nullptr);
+    const QRectF box = sceneRect(square);
+    QTest::mouseClick(
+        p.qml->window.get(), Qt::LeftButton, {},
+        QPointF(box.left() + box.width() * 0.7, box.top() + box.height() * 0.3).toPoint());
+    QmlHarness::settle();
+    p.qml->click(p.item("colorOK"));
+    const QString stored = p.qml->store->value(QStringLiteral("neonColorHex")).toString();
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_NE(stored, QStringLiteral("#00F0FF"));
+
+    EXPECT_EQ(hex->property("text").toString(), stored);
+    ASSERT_TRUE(swatch->isVisible());
+    const QImage image = shot(p, swatch);
+    const QColor shown = image.pixelColor(image.width() / 2, image.height() / 2);
+    const QColor wanted(stored);
+    EXPECT_NEAR(shown.red(), wanted.red(), 3);
+    EXPECT_NEAR(shown.green(), wanted.green(), 3);
+    EXPECT_NEAR(shown.blue(), wanted.blue(), 3);
+}
+
+// The hot-key field takes the Super key's names that a Linux user types, super and meta,
+// and stores the word every version reads, which the X11 grab takes as the Super key.
+TEST(SettingsKeyboard, TheHotKeyFieldTakesSuperAndMeta) {
+    Body b("app");
+    QQuickItem* field = b.p.item("hotKeyText");
+    ASSERT_NE(field, nullptr);
+    for (const auto& [typed, stored] : std::vector<std::pair<QString, QString>>{
+             {QStringLiteral("super+n"), QStringLiteral("cmd+n")},
+             {QStringLiteral("meta+shift+k"), QStringLiteral("cmd+shift+k")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(b.p.qml->window.get(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed) {
+            QTest::keyClick(b.p.qml->window.get(), c.toLatin1());
+        }
+        QmlHarness::settle();
+        EXPECT_EQ(b.p.item("hotKeyHint")->property("text").toString(),
+                  QStringLiteral("Works in any app. Leave empty to turn it off."));
+        b.key(Qt::Key_Return);
+        EXPECT_EQ(b.p.qml->store->value(QStringLiteral("ancHotKey")).toString(), stored);
+        EXPECT_EQ(field->property("text").toString(), typed) << "the field keeps the words";
+        const auto spec = HotKeySpec::parse(stored);
+        ASSERT_TRUE(spec.has_value());
+        const auto grab = X11HotKey::from(*spec);
+        ASSERT_TRUE(grab.has_value());
+        EXPECT_TRUE((grab->modifiers & X11HotKey::mod4Mask) != 0) << "the Super key";
     }
 }

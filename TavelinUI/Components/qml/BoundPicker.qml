@@ -48,6 +48,32 @@ ComboBox {
         controlRadius: 4
     }
 
+    // Return and Enter open the list as Space does, when the key comes up (the combo box
+    // itself would take the highlighted option on that release); in the open list they
+    // take the highlighted option.
+    property bool openOnRelease: false
+    function returnPressed(event) {
+        if (popup.visible) {
+            event.accepted = false
+            return
+        }
+        if (!event.isAutoRepeat)
+            openOnRelease = true
+        event.accepted = true
+    }
+    Keys.onReturnPressed: (event) => returnPressed(event)
+    Keys.onEnterPressed: (event) => returnPressed(event)
+    Keys.onReleased: (event) => {
+        if ((event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) || !openOnRelease)
+            return
+        event.accepted = true
+        if (event.isAutoRepeat)
+            return
+        openOnRelease = false
+        popup.open()
+    }
+    onActiveFocusChanged: if (!activeFocus) openOnRelease = false
+
     onActivated: (index) => {
         currentIndex = Qt.binding(() => control.selectedIndex)
         control.select(control.options[index].value)

@@ -26,8 +26,10 @@ Item {
             systemName: row.icon
             size: 24
         }
+        // The title is the switch's label: it dims with the switch.
         PlainText {
             text: row.title
+            opacity: control.enabled ? 1 : 0.4
             font.pixelSize: TextStyles.callout
             Layout.alignment: Qt.AlignVCenter
         }
@@ -36,6 +38,7 @@ Item {
             Layout.minimumWidth: 8
         }
         BoundSwitch {
+            id: control
             isOn: row.isOn
             onSwitched: (on) => row.switched(on)
             Accessible.name: row.title

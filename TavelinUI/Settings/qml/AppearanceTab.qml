@@ -101,6 +101,24 @@ SettingsForm {
                 }
             }
             Item { Layout.fillWidth: true }
+            // The colour in use, also one picked in the dialog that no preset shows.
+            Rectangle {
+                objectName: "neonCurrentSwatch"
+                implicitWidth: 18
+                implicitHeight: 18
+                radius: 9
+                color: Theme.color(neonSetting.value)
+                border.width: 1
+                border.color: ThemedRoot.style.outline
+                Accessible.ignored: true
+            }
+            PlainText {
+                objectName: "neonCurrentHex"
+                text: Theme.hexString(Theme.color(neonSetting.value))
+                font.family: "monospace"
+                font.pixelSize: TextStyles.callout
+                Accessible.name: qsTr("Current neon color %1").arg(text)
+            }
             QuietButton {
                 objectName: "customNeon"
                 text: qsTr("Custom")

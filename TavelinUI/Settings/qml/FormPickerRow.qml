@@ -14,13 +14,17 @@ RowLayout {
     spacing: 10
     Layout.fillWidth: true
 
+    // The title is the picker's label: it dims with the picker.
     PlainText {
+        objectName: "title"
         text: row.title
+        opacity: control.enabled ? 1 : 0.4
         font.pixelSize: TextStyles.body
         Layout.fillWidth: true
         elide: Text.ElideRight
     }
     BoundPicker {
+        id: control
         objectName: "picker"
         options: row.options
         selection: row.selection

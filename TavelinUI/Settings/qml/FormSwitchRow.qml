@@ -13,14 +13,18 @@ RowLayout {
     spacing: 10
     Layout.fillWidth: true
 
+    // The title is the switch's label: it dims with the switch.
     PlainText {
+        objectName: "title"
         text: row.title
+        opacity: control.enabled ? 1 : 0.4
         font.pixelSize: TextStyles.body
         elide: Text.ElideRight
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignVCenter
     }
     BoundSwitch {
+        id: control
         Layout.alignment: Qt.AlignVCenter
         objectName: "switch"
         isOn: row.isOn

@@ -16,11 +16,14 @@ ColumnLayout {
     property bool refusedShown: false
     readonly property bool parses: field.text.length === 0 || AppOptions.isHotKey(field.text)
 
+    // Stored in the words every version of the program reads: "super+n" is kept as
+    // "cmd+n", while the field goes on showing what was typed.
     function apply() {
-        if (field.text === stored.value)
+        const text = AppOptions.storedHotKey(field.text)
+        if (text === stored.value)
             return
         refusedShown = false
-        stored.value = field.text
+        stored.value = text
     }
 
     spacing: 4
@@ -31,7 +34,8 @@ ColumnLayout {
         key: "ancHotKey"
         fallback: ""
         onValueChanged: {
-            field.text = value
+            if (AppOptions.storedHotKey(field.text) !== value)
+                field.text = value
             // The controller grabs the new key as the store announces it; whether it was
             // refused is known once that announcement has reached everyone.
             Qt.callLater(hotKey.remember)

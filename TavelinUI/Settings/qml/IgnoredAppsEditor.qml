@@ -51,18 +51,13 @@ ColumnLayout {
                 Layout.fillWidth: true
                 elide: Text.ElideMiddle
             }
-            PressButton {
+            // A cross, not a dash: it takes the app off the list.
+            IconButton {
                 objectName: "removeIgnoredApp"
-                ringRadius: 7
-                contentItem: Symbol {
-                    name: "minus.circle"
-                    size: 14
-                    color: ThemedRoot.style.secondaryLabel
-                }
-                Accessible.name: qsTr("Remove")
-                // A control taken out of its window while hovered must not open its hint there.
-                ToolTip.visible: hovered && Window.window !== null
-                ToolTip.text: qsTr("Remove")
+                systemName: "xmark"
+                help: qsTr("Remove from the ignored apps")
+                label: qsTr("Remove %1").arg(modelData)
+                Accessible.description: qsTr("Remove %1 from the ignored apps: its sound is paused and resumed again.").arg(modelData)
                 onClicked: editor.remove(modelData)
             }
         }

@@ -15,7 +15,8 @@ ColumnLayout {
 
     spacing: 2
     enabled: usable
-    opacity: usable ? 1 : 0.45
+    // Dimmed whenever it takes no flips: unusable, or on a page disabled as a whole.
+    opacity: enabled ? 1 : 0.45
     Layout.fillWidth: true
 
     RowLayout {

@@ -2,6 +2,7 @@
 #include "Theme/ThemeStyle.h"
 #include "support/QmlHarness.h"
 #include "support/QmlTestEnvironment.h"
+#include "support/SceneCheck.h"
 
 #include <QDir>
 
@@ -133,6 +134,7 @@ TEST_P(ComponentGallery, RendersInTheTheme) {
     } else {
         EXPECT_EQ(corner.rgb(), QColor(Qt::magenta).rgb()) << "glass paints no background";
     }
+    expectSoundScene(h.window->contentItem(), QStringLiteral("components"));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllThemes, ComponentGallery, ::testing::ValuesIn(allAppThemes),

@@ -157,6 +157,7 @@ TEST_P(PanelBodyScreens, ShowsTheFocusRingOnATile) {
     EXPECT_TRUE(p.shown(QStringLiteral("focusRing"), tile));
     const QString file = folder.filePath(QStringLiteral("panel-focus-%1.png").arg(rawValue(theme)));
     EXPECT_TRUE(after.save(file)) << file.toStdString();
+    expectSoundScene(p.qml->window->contentItem(), QStringLiteral("focus on a tile"));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllThemes, PanelBodyScreens, ::testing::ValuesIn(allAppThemes),

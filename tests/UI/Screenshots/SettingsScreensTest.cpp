@@ -74,6 +74,9 @@ TEST_P(SettingsScreens, RendersDisconnectedPagesAndTheColourDialog) {
         }
         const QImage image = h.grab();
         ASSERT_FALSE(image.isNull());
+        expectSoundScene(h.window->contentItem(),
+                         QLatin1String(page) + (dialog ? QStringLiteral(" with the colour dialog")
+                                                       : QStringLiteral(" disconnected")));
         const QString file = folder.filePath(
             QStringLiteral("settings-%1-%2-%3.png")
                 .arg(QLatin1String(page),
