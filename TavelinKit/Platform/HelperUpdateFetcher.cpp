@@ -7,6 +7,7 @@
 #include "Support/Clock.h"
 #include "Support/Completion.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QProcess>
 
@@ -47,7 +48,9 @@ struct HelperRun {
     HelperRun& operator=(const HelperRun&) = delete;
 
     Clock& clock;
-    QProcess* process = new QProcess();
+    // Owned by the application too: a helper still ending when the program quits goes with
+    // the application object rather than being left behind.
+    QProcess* process = new QProcess(QCoreApplication::instance());
     QObject context;
     QByteArray output;
     qint64 maxOutput;

@@ -4,6 +4,7 @@
 #include "Platform/SDPScannerOutput.h"
 #include "Platform/SocketChannel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -65,7 +66,8 @@ void LinuxRFCOMMPlatform::queryServices(ServicesHandler done) {
         return;
     }
 
-    auto* process = new QProcess();
+    // Owned by the application too, so one still ending when the program quits goes with it.
+    auto* process = new QProcess(QCoreApplication::instance());
     query_ = process;
     auto output = std::make_shared<QByteArray>();
     auto answered = std::make_shared<bool>(false);

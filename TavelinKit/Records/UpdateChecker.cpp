@@ -46,7 +46,8 @@ QCoro::Task<bool> openWithDesktop(QString path) {
         }
     };
     auto run = std::make_shared<Run>();
-    auto* process = new QProcess();
+    // Owned by the application too, so an opener still running at quit goes with it.
+    auto* process = new QProcess(QCoreApplication::instance());
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [run, process](QProcess::ProcessError error) {
                          if (error == QProcess::FailedToStart) {
