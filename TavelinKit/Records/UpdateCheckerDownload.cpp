@@ -6,15 +6,16 @@
 #include "Records/UpdateChecker.h"
 #include "Records/UpdateSignature.h"
 #include "Support/Completion.h"
+#include "Support/SafeFileWriter.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavelin {
@@ -305,26 +306,9 @@ void UpdateChecker::stopStallTimer() {
 }
 
 std::optional<QString> UpdateChecker::writeHelper(const QString& path) const {
-    const QByteArray bytes = helperScript().toUtf8();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return out.errorString();
-    }
-    // Every step is checked: a short write or a failed flush must not leave a cut script
-    // that the commit would still report as written.
-    if (out.write(bytes) != bytes.size() || !out.flush() || ::fsync(out.handle()) != 0) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return why.isEmpty() ? QStringLiteral("could not write the install helper") : why;
-    }
-    if (!out.commit()) {
-        return out.errorString();
-    }
-    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner)) {
-        return QStringLiteral("could not make the install helper executable");
-    }
-    return std::nullopt;
+    // Written whole and executable by its owner alone; a cut script is never left behind.
+    return SafeFileWriter::write(QFile::encodeName(path).toStdString(), helperScript().toUtf8(),
+                                 S_IRWXU);
 }
 
 void UpdateChecker::install() {
